@@ -1,0 +1,12 @@
+#pragma once
+// The fixed parts of the editing screen (grid, palette, texts) and the mouse handling of each pass.
+#include <cstdint>
+
+extern int16_t SelectedCell;  // selection index 0 to 18 of the highlighted palette box
+extern int16_t CurrentTile;   // the TileId painting writes: always the tile shown in that box
+
+void DrawGrid();
+void DrawPaletteBox(int16_t x, int16_t y);
+void FrameCell(int16_t x, int16_t y, int16_t colour);
+void DrawPanel();
+void HandleMouse();

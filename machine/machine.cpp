@@ -1,0 +1,20 @@
+#include "machine/machine.h"
+
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/mouse_driver.h"
+#include "machine/speaker.h"
+#include "machine/video.h"
+
+namespace machine {
+
+void PowerOn(const Config& config) {
+  ClearVideo();
+  ClearKeyboard();
+  ClearBreak();
+  ResetMouseHardware(config.mouseDriverInstalled);
+  SpeakerOff();
+  ResetMemory(config.memoryBytes);
+}
+
+}  // namespace machine

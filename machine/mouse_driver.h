@@ -1,0 +1,36 @@
+#pragma once
+// The resident mouse driver on int 33h (functions 0 to 5), and the hardware side that hosts feed.
+// Its cursor is drawn by the host over the picture; it never enters video memory.
+#include <cstdint>
+
+namespace machine {
+
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+inline constexpr int kMouseButtonCount = 2;  // 0 left, 1 right
+
+// Software interrupt 33h. With no driver installed nothing answers: AX comes back 0 from function 0.
+void MouseDriverInterrupt(Registers& regs);
+
+// The mouse itself, as the host sees it. Positions are clamped to the screen.
+void MouseMovedTo(int x, int y);
+void MouseButtonChanged(int button, bool down);
+
+struct MouseCursorState {
+  int x = 0, y = 0;
+  bool shown = false;  // installed, reset, and the hide count is 0
+};
+MouseCursorState MouseCursor();
+// Bumped whenever the cursor's position or visibility changes.
+uint64_t MouseCursorChanges();
+
+// The arrow the driver draws, hot spot at its top-left pixel: 'X' black outline, '#' white, '.' clear.
+inline constexpr int kArrowWidth = 11;
+inline constexpr int kArrowHeight = 16;
+extern const char* const kArrowShape[kArrowHeight];
+
+void ResetMouseHardware(bool driverInstalled);
+
+}  // namespace machine

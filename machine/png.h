@@ -1,0 +1,20 @@
+#pragma once
+// Pictures of the screen as PNG files, and back (for tests).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace machine {
+
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+bool WritePng(const std::string& path, const RgbImage& image);
+bool ReadPng(const std::string& path, RgbImage& image);
+
+// The visible page, without the mouse cursor, as a monitor shows it.
+RgbImage CaptureScreen(bool withMouseCursor = false);
+
+}  // namespace machine

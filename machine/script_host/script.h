@@ -1,0 +1,53 @@
+#pragma once
+// A script of timed input events: what a user does, and when.
+//
+// Text form, one event a line ('#' starts a comment):
+//   key F2            a key by name (see machine::KeyStrokeForName)
+//   text my track     each character typed in turn
+//   move 201 26       the mouse moves to a screen pixel
+//   press left        a button goes down (left or right); release right; click left (down, then up)
+//   wait 3000         the next events come so many milliseconds later
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/keyboard.h"
+
+namespace script {
+
+enum class Button { Left = 0, Right = 1 };
+
+struct Event {
+  enum class Kind { Key, Move, ButtonDown, ButtonUp };
+  Kind kind = Kind::Key;
+  uint32_t atMs = 0;
+  machine::KeyStroke key{};
+  int x = 0, y = 0;
+  int button = 0;
+};
+
+class Script {
+ public:
+  Script& Key(std::string_view name);  // a name machine::KeyStrokeForName knows; anything else throws
+  Script& Stroke(machine::KeyStroke key);
+  Script& Text(std::string_view text);
+  Script& Move(int x, int y);
+  Script& Press(Button button);
+  Script& Release(Button button);
+  Script& Click(Button button);
+  Script& Wait(uint32_t ms);
+
+  const std::vector<Event>& Events() const { return events_; }
+  uint32_t EndMs() const { return nowMs_; }
+
+  // Nullopt with a message naming the line when the text is not a script.
+  static std::optional<Script> Parse(std::string_view text, std::string* error = nullptr);
+
+ private:
+  std::vector<Event> events_;
+  uint32_t nowMs_ = 0;
+};
+
+}  // namespace script

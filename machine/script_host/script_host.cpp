@@ -1,0 +1,146 @@
+#include "machine/script_host/script_host.h"
+
+#include <algorithm>
+
+#include "machine/host.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
+#include "platform/runtime.h"
+
+namespace script {
+namespace {
+
+struct HostState {
+  std::vector<Event> events;
+  std::size_t next = 0;
+  uint32_t now = 0;
+  Options options;
+  bool displayOpen = false;
+  bool failConsole = false;
+  std::string consoleText;
+  std::vector<std::string> consoleLines;
+  bool lineOpen = false;  // the last console line has not been ended yet
+  std::vector<Tone> tones;
+  bool toneSounding = false;
+};
+
+HostState state;
+
+// Delivers every event whose time has come, in order. A key waits while the keyboard buffer is full,
+// and so does everything behind it: the script types no faster than the program reads.
+bool DeliverDueEvents() {
+  bool delivered = false;
+  while (state.next < state.events.size() && state.events[state.next].atMs <= state.now) {
+    const Event& event = state.events[state.next];
+    switch (event.kind) {
+      case Event::Kind::Key:
+        if (!machine::PushKey(event.key)) return delivered;
+        break;
+      case Event::Kind::Move: machine::MouseMovedTo(event.x, event.y); break;
+      case Event::Kind::ButtonDown: machine::MouseButtonChanged(event.button, true); break;
+      case Event::Kind::ButtonUp: machine::MouseButtonChanged(event.button, false); break;
+    }
+    ++state.next;
+    delivered = true;
+  }
+  return delivered;
+}
+
+void CloseSoundingTone() {
+  if (!state.toneSounding) return;
+  state.tones.back().durationMs = state.now - state.tones.back().startMs;
+  state.toneSounding = false;
+}
+
+}  // namespace
+
+void Begin(const Script& script, const Options& options) {
+  state = HostState{};
+  state.events = script.Events();
+  state.options = options;
+  machine::PowerOn(options.machine);
+}
+
+const std::vector<std::string>& ConsoleLines() { return state.consoleLines; }
+std::string ConsoleText() { return state.consoleText; }
+
+const std::vector<Tone>& Tones() {
+  if (state.toneSounding) state.tones.back().durationMs = state.now - state.tones.back().startMs;
+  return state.tones;
+}
+
+bool DisplayOpen() { return state.displayOpen; }
+uint32_t Now() { return state.now; }
+std::size_t EventsLeft() { return state.events.size() - state.next; }
+void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+
+Outcome Run(void (*programMain)(), const Script& script, const Options& options) {
+  Begin(script, options);
+  Outcome outcome;
+  try {
+    outcome.exitCode = RunProgram(programMain);
+  } catch (const ScriptExhausted&) {
+    outcome.scriptExhausted = true;
+  }
+  CloseSoundingTone();
+  outcome.console = state.consoleLines;
+  outcome.tones = state.tones;
+  outcome.elapsedMs = state.now;
+  return outcome;
+}
+
+}  // namespace script
+
+namespace host {
+
+bool OpenDisplay() {
+  script::state.displayOpen = script::state.options.display;
+  return script::state.displayOpen;
+}
+
+void CloseDisplay() { script::state.displayOpen = false; }
+
+bool Poll() { return script::DeliverDueEvents(); }
+
+bool Wait(uint32_t timeoutMs, WaitReason reason) {
+  using script::state;
+  if (script::DeliverDueEvents()) return true;
+  const uint32_t deadline = state.now + timeoutMs;
+  if (state.next >= state.events.size()) {
+    if (reason == WaitReason::Input) throw script::ScriptExhausted();
+    state.now = deadline;
+    return false;
+  }
+  // Time jumps to the next event, or to the end of the wait if that comes first.
+  state.now = std::clamp(state.events[state.next].atMs, state.now, deadline);
+  return script::DeliverDueEvents();
+}
+
+uint32_t NowMs() { return script::state.now; }
+
+void SpeakerChanged(int hz) {
+  script::CloseSoundingTone();
+  if (hz <= 0) return;
+  script::state.tones.push_back({script::state.now, hz, 0});
+  script::state.toneSounding = true;
+}
+
+bool WriteConsole(std::string_view text) {
+  using script::state;
+  if (state.failConsole) return false;
+  state.consoleText.append(text);
+  for (char c : text) {
+    if (!state.lineOpen) {
+      state.consoleLines.emplace_back();
+      state.lineOpen = true;
+    }
+    if (c == '\n') {
+      state.lineOpen = false;
+    } else {
+      state.consoleLines.back().push_back(c);
+    }
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#pragma once
+// The script host: the machine driven by a script, with a virtual clock. Waits cost no real time; when
+// the program waits for input and the script has nothing left, ScriptExhausted is thrown out of the wait.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/script_host/script.h"
+
+namespace script {
+
+struct Options {
+  machine::Config machine{};
+  bool display = true;  // false: no display can be reached
+};
+
+struct Tone {
+  uint32_t startMs = 0;
+  int hz = 0;
+  uint32_t durationMs = 0;
+};
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the script ended while the program waited for input") {}
+};
+
+// Switches the machine on and loads the script; the clock starts at 0.
+void Begin(const Script& script, const Options& options = {});
+
+// What the run has shown so far.
+const std::vector<std::string>& ConsoleLines();  // lines ended; a line not yet ended is the last, unended
+std::string ConsoleText();                       // everything written, as written
+const std::vector<Tone>& Tones();                // every tone that sounded, with its length
+bool DisplayOpen();
+uint32_t Now();
+std::size_t EventsLeft();
+// Makes the next WriteConsole fail (a full or closed standard output).
+void FailConsoleWrites(bool fail);
+
+struct Outcome {
+  int exitCode = -1;
+  bool scriptExhausted = false;  // the program was still waiting for input when the script ended
+  std::vector<std::string> console;
+  std::vector<Tone> tones;
+  uint32_t elapsedMs = 0;
+};
+
+// Begin, then run the program until it ends or waits for input past the end of the script.
+Outcome Run(void (*programMain)(), const Script& script, const Options& options = {});
+
+}  // namespace script

@@ -1,0 +1,36 @@
+#include "machine/video.h"
+
+#include "machine/mouse_driver.h"
+
+namespace machine {
+
+Video video;
+
+void SetVisiblePage(int page) { video.visiblePage = page & 1; }
+
+void ClearVideo() {
+  for (auto& page : video.pages) page.fill(0);
+  for (auto& count : video.writeCount) ++count;
+  video.visiblePage = 0;
+}
+
+void ComposeScreen(std::span<uint32_t, kScreenWidth * kScreenHeight> rgb, bool withMouseCursor) {
+  const PagePixels& page = video.pages[video.visiblePage];
+  for (std::size_t i = 0; i < page.size(); ++i) rgb[i] = kEgaPalette[page[i] & 0x0F];
+  if (!withMouseCursor) return;
+  const MouseCursorState cursor = MouseCursor();
+  if (!cursor.shown) return;
+  for (int row = 0; row < kArrowHeight; ++row) {
+    const int y = cursor.y + row;
+    if (y >= kScreenHeight) break;
+    for (int col = 0; col < kArrowWidth; ++col) {
+      const int x = cursor.x + col;
+      const char dot = kArrowShape[row][col];
+      if (x >= kScreenWidth || dot == '\0') break;
+      if (dot == 'X') rgb[y * kScreenWidth + x] = kEgaPalette[0];
+      if (dot == '#') rgb[y * kScreenWidth + x] = kEgaPalette[15];
+    }
+  }
+}
+
+}  // namespace machine
