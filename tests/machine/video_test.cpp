@@ -1,0 +1,51 @@
+#include "machine/video.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+#include "machine/png.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+TEST(Video, ScreenShowsTheVisiblePageInEgaColours) {
+  machine::PowerOn();
+  machine::PageRow(0, 0)[0] = 14;
+  machine::PageRow(1, 0)[0] = 4;
+  EXPECT_EQ(machine::CaptureScreen().pixels[0], 0xFFFF55u);
+  machine::SetVisiblePage(1);
+  EXPECT_EQ(machine::CaptureScreen().pixels[0], 0xAA0000u);
+}
+
+TEST(Video, TheDriversCursorIsDrawnOverThePictureOnlyWhenShown) {
+  machine::PowerOn();
+  machine::Registers reset{0};
+  machine::MouseDriverInterrupt(reset);
+  machine::MouseMovedTo(100, 100);
+  EXPECT_EQ(machine::CaptureScreen(true).pixels[100 * 640 + 101], 0u) << "hidden after reset";
+  machine::Registers show{1};
+  machine::MouseDriverInterrupt(show);
+  const auto withCursor = machine::CaptureScreen(true);
+  EXPECT_EQ(withCursor.pixels[102 * 640 + 101], 0xFFFFFFu) << "the arrow's white inside";
+  EXPECT_EQ(machine::CaptureScreen(false).pixels[102 * 640 + 101], 0u) << "never in video memory";
+  EXPECT_EQ(machine::PixelAt(0, 101, 102), 0);
+}
+
+TEST(Png, RoundTripsTheScreen) {
+  support::ScratchDir dir(false);
+  machine::PowerOn();
+  for (int x = 0; x < 16; ++x) machine::PageRow(0, 349)[639 - x] = static_cast<uint8_t>(x);
+  const auto screen = machine::CaptureScreen();
+  ASSERT_TRUE(machine::WritePng(dir.File("shot.png"), screen));
+  machine::RgbImage back;
+  ASSERT_TRUE(machine::ReadPng(dir.File("shot.png"), back));
+  EXPECT_EQ(back.width, 640);
+  EXPECT_EQ(back.height, 350);
+  EXPECT_EQ(back.pixels, screen.pixels);
+  EXPECT_FALSE(machine::WritePng(dir.File("no/such/folder.png"), screen));
+}
+
+}  // namespace
