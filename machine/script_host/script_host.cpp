@@ -22,6 +22,8 @@ struct HostState {
   bool lineOpen = false;  // the last console line has not been ended yet
   std::vector<Tone> tones;
   bool toneSounding = false;
+  std::vector<uint32_t> screenshotTimes;  // ascending, those not yet reached
+  std::vector<machine::PagePixels> screenshots;
 };
 
 HostState state;
@@ -46,6 +48,16 @@ bool DeliverDueEvents() {
   return delivered;
 }
 
+// Nothing is drawn while the clock jumps, so the picture at any time up to the jump is the one of now.
+void AdvanceClockTo(uint32_t ms) {
+  auto& times = state.screenshotTimes;
+  while (!times.empty() && times.front() <= ms) {
+    state.screenshots.push_back(machine::video.pages[0]);
+    times.erase(times.begin());
+  }
+  state.now = ms;
+}
+
 void CloseSoundingTone() {
   if (!state.toneSounding) return;
   state.tones.back().durationMs = state.now - state.tones.back().startMs;
@@ -58,6 +70,8 @@ void Begin(const Script& script, const Options& options) {
   state = HostState{};
   state.events = script.Events();
   state.options = options;
+  state.screenshotTimes = options.screenshotsAtMs;
+  std::sort(state.screenshotTimes.begin(), state.screenshotTimes.end());
   machine::PowerOn(options.machine);
 }
 
@@ -86,6 +100,7 @@ Outcome Run(void (*programMain)(), const Script& script, const Options& options)
   outcome.console = state.consoleLines;
   outcome.tones = state.tones;
   outcome.elapsedMs = state.now;
+  outcome.screenshots = std::move(state.screenshots);
   return outcome;
 }
 
@@ -108,11 +123,11 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   const uint32_t deadline = state.now + timeoutMs;
   if (state.next >= state.events.size()) {
     if (reason == WaitReason::Input) throw script::ScriptExhausted();
-    state.now = deadline;
+    script::AdvanceClockTo(deadline);
     return false;
   }
   // Time jumps to the next event, or to the end of the wait if that comes first.
-  state.now = std::clamp(state.events[state.next].atMs, state.now, deadline);
+  script::AdvanceClockTo(std::clamp(state.events[state.next].atMs, state.now, deadline));
   return script::DeliverDueEvents();
 }
 

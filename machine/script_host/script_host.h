@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/video.h"
 #include "machine/script_host/script.h"
 
 namespace script {
@@ -14,6 +15,9 @@ namespace script {
 struct Options {
   machine::Config machine{};
   bool display = true;  // false: no display can be reached
+  // Page 0 as it stood when the clock passed each of these times, so that a test can see what a timed
+  // wait (a message shown for 3 seconds) showed.
+  std::vector<uint32_t> screenshotsAtMs;
 };
 
 struct Tone {
@@ -45,6 +49,7 @@ struct Outcome {
   std::vector<std::string> console;
   std::vector<Tone> tones;
   uint32_t elapsedMs = 0;
+  std::vector<machine::PagePixels> screenshots;  // one for each time in Options::screenshotsAtMs reached
 };
 
 // Begin, then run the program until it ends or waits for input past the end of the script.
