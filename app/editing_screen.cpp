@@ -1,0 +1,164 @@
+// The fixed parts of the editing screen (the grid's frame and lines, the tile palette, the title and the
+// help text) and the mouse handling of each pass of the command loop.
+#include "app/editing_screen.h"
+
+#include <array>
+#include <optional>
+
+#include "app/terrain_map.h"
+#include "app/tile_images.h"
+#include "mouse/mouse_services.h"
+#include "platform/graph.h"
+
+int16_t SelectedCell = 0;
+int16_t CurrentTile = 0;
+
+namespace {
+
+constexpr int16_t kBlack = 0, kRed = 4, kLightMagenta = 13, kWhite = 15;
+
+// The palette: 4 columns by 5 rows of 25 x 19 boxes, 40 pixels apart across and 30 down.
+constexpr int16_t kPanelColumns = 4, kPanelRows = 5;
+constexpr int16_t kBoxLeft = 20, kBoxTop = 60, kBoxPitchX = 40, kBoxPitchY = 30;
+constexpr int16_t kBoxWidth = 25, kBoxHeight = 19;
+constexpr int16_t kPictureOffsetX = 7, kPictureOffsetY = 5;  // a tile picture inside its box
+constexpr int16_t kPaletteRight = 164, kPaletteBottom = 198;
+
+// The grid: a white frame around 30 x 30 cells 13 x 10 pixels apart, with black lines between them.
+constexpr int16_t kFrameLeft = 199, kFrameTop = 24, kFrameRight = 591, kFrameBottom = 326;
+constexpr int16_t kGridLeft = 200, kGridTop = 25, kGridRight = 590, kGridBottom = 325;
+constexpr int16_t kCellPitchX = 13, kCellPitchY = 10;
+
+constexpr int16_t BoxX(int16_t col) { return static_cast<int16_t>(col * kBoxPitchX + kBoxLeft); }
+constexpr int16_t BoxY(int16_t row) { return static_cast<int16_t>(row * kBoxPitchY + kBoxTop); }
+
+// The tile each panel cell shows, by cell number row * 4 + col; the cell's selection index is that
+// number less one. Cell 0 has no box. The top row ends with tile 6, so tiles 2 to 5 fill the second row.
+constexpr std::array<std::optional<TileId>, kPanelColumns * kPanelRows> kPanelTiles = {
+    std::nullopt, 0, 1, 6,  //
+    2, 3, 4, 5,             //
+    7, 8, 9, 10,            //
+    11, 12, 13, 14,         //
+    15, 16, 17, 18,
+};
+
+constexpr int16_t CellOfSelection(int16_t selection) { return static_cast<int16_t>(selection + 1); }
+constexpr int16_t SelectionOfCell(int16_t cell) { return static_cast<int16_t>(cell - 1); }
+constexpr int16_t CellX(int16_t cell) { return BoxX(static_cast<int16_t>(cell % kPanelColumns)); }
+constexpr int16_t CellY(int16_t cell) { return BoxY(static_cast<int16_t>(cell / kPanelColumns)); }
+
+struct PanelText {
+  int16_t x, y;
+  const char* text;
+};
+
+constexpr std::array<PanelText, 4> kHelpLines = {{
+    {20, 210, "F1-Load Terrain"},
+    {20, 225, "F2-Save Terrain"},
+    {20, 240, "F3-Quit"},
+    {20, 255, "F4-Clear Screen"},
+}};
+
+constexpr std::array<PanelText, 3> kTitleLines = {{
+    {20, 10, "Brekko Terrain Editor - V1.1"},
+    {20, 20, "(c) 1994 Brekko Software"},
+    {20, 30, "by Tor Brekkestad"},
+}};
+
+void PutPanelPicture(int16_t cell) {
+  const TileId tile = *kPanelTiles[cell];
+  PutImage(static_cast<int16_t>(CellX(cell) + kPictureOffsetX), static_cast<int16_t>(CellY(cell) + kPictureOffsetY),
+           TileImageTable[tile].image, CopyPut);
+}
+
+// The panel cell whose box holds the point, searched row by row; none between boxes.
+std::optional<int16_t> PanelCellAt(int16_t x, int16_t y) {
+  for (int16_t row = 0; row < kPanelRows; ++row) {
+    for (int16_t col = 0; col < kPanelColumns; ++col) {
+      const int16_t left = BoxX(col), top = BoxY(row);
+      if (PointInRect(left, top, left + kBoxWidth - 1, top + kBoxHeight - 1, x, y)) {
+        return static_cast<int16_t>(row * kPanelColumns + col);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void SelectInPalette() {
+  int16_t x = 0, y = 0;
+  MouseGetPos(x, y);
+  const std::optional<int16_t> cell = PanelCellAt(x, y);
+  if (!cell || !kPanelTiles[*cell]) return;
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), kWhite);
+  SelectedCell = SelectionOfCell(*cell);
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), kRed);
+  CurrentTile = *kPanelTiles[*cell];
+}
+
+}  // namespace
+
+void DrawGrid() {
+  SetColor(kWhite);
+  Line(kFrameLeft, kFrameTop, kFrameRight, kFrameTop);
+  Line(kFrameLeft, kFrameTop, kFrameLeft, kFrameBottom);
+  Line(kFrameLeft, kFrameBottom, kFrameRight, kFrameBottom);
+  Line(kFrameRight, kFrameBottom, kFrameRight, kFrameTop);
+  // Black on the black background: the lines show as the gaps between the pictures once cells are drawn.
+  SetColor(kBlack);
+  for (int16_t i = 0; i <= kMapColumns; ++i) {
+    const int16_t x = static_cast<int16_t>(kGridLeft + kCellPitchX * i);
+    Line(x, kGridTop, x, kGridBottom);
+  }
+  for (int16_t j = 0; j <= kMapRows; ++j) {
+    const int16_t y = static_cast<int16_t>(kGridTop + kCellPitchY * j);
+    Line(kGridLeft, y, kGridRight, y);
+  }
+}
+
+void DrawPaletteBox(int16_t x, int16_t y) {
+  SetFillStyle(SolidFill, kWhite);
+  Bar(x, y, x + kBoxWidth - 1, y + kBoxHeight - 1);
+  SetFillStyle(SolidFill, kBlack);
+  Bar(x + 1, y + 1, x + kBoxWidth - 2, y + kBoxHeight - 2);
+}
+
+void FrameCell(int16_t x, int16_t y, int16_t colour) {
+  const int16_t right = static_cast<int16_t>(x + kBoxWidth - 1), bottom = static_cast<int16_t>(y + kBoxHeight - 1);
+  MouseHide();
+  SetColor(colour);
+  Line(x, y, x, bottom);
+  Line(x, y, right, y);
+  Line(x, bottom, right, bottom);
+  Line(right, y, right, bottom);
+  MouseShow();
+}
+
+void DrawPanel() {
+  for (int16_t row = 0; row < kPanelRows; ++row) {
+    for (int16_t col = 0; col < kPanelColumns; ++col) DrawPaletteBox(BoxX(col), BoxY(row));
+  }
+  // Cell (0,0) has no box.
+  SetFillStyle(SolidFill, kBlack);
+  Bar(20, 60, 45, 79);
+  // The first two rows by the table, then tiles 7 to 18 in turn.
+  for (int16_t cell = 1; cell < kPanelColumns * kPanelRows; ++cell) PutPanelPicture(cell);
+  SetColor(kWhite);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  for (const PanelText& line : kHelpLines) OutTextXY(line.x, line.y, line.text);
+  SetColor(kLightMagenta);
+  for (const PanelText& line : kTitleLines) OutTextXY(line.x, line.y, line.text);
+}
+
+void HandleMouse() {
+  // One press acts once: the driver clears a button's count with each query. The right button is asked
+  // only when the left reports nothing, so a press of each acts in two passes.
+  if (!MouseButtonPressed(LeftButton) && !MouseButtonPressed(RightButton)) return;
+  int16_t x = 0, y = 0;
+  MouseGetPos(x, y);  // where the cursor is now, not where the press was
+  if (PointInRect(kBoxLeft, kBoxTop, kPaletteRight, kPaletteBottom, x, y)) {
+    SelectInPalette();
+  } else if (PointInRect(kGridLeft, kGridTop, kGridRight, kGridBottom, x, y)) {
+    PaintAtMouse();
+  }
+  // Anywhere else the press is spent.
+}
