@@ -1,0 +1,123 @@
+// Pixels, lines, bars and the flood fill, on the active page.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/graph_state.h"
+
+namespace graph_detail {
+
+void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = std::abs(y2 - y1);
+  const bool xMajor = dx >= dy;
+  // Walk from the end with the smaller major coordinate, so both directions give the same pixels.
+  if ((xMajor && x1 > x2) || (!xMajor && y1 > y2)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int major = xMajor ? dx : dy;
+  const int minor = xMajor ? dy : dx;
+  const int minorStep = xMajor ? (y2 >= y1 ? 1 : -1) : (x2 >= x1 ? 1 : -1);
+  int x = x1, y = y1;
+  int decision = 2 * minor - major;
+  for (int i = 0; i <= major; ++i) {
+    if (clip.Contains(x, y)) ActiveRow(y)[x] = colour;
+    if (decision > 0) {
+      (xMajor ? y : x) += minorStep;
+      decision -= 2 * major;
+    }
+    decision += 2 * minor;
+    ++(xMajor ? x : y);
+  }
+}
+
+}  // namespace graph_detail
+
+using namespace graph_detail;
+
+void PutPixel(int16_t x, int16_t y, int16_t color) {
+  if (!RequireGraphics()) return;
+  const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
+  if (!ClipRect().Contains(sx, sy)) return;
+  ActiveRow(sy)[sx] = ColourIndex(color);
+  NoteActiveWrite();
+}
+
+int16_t GetPixel(int16_t x, int16_t y) {
+  if (!RequireGraphics()) return 0;
+  const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
+  if (sx < 0 || sy < 0 || sx >= graph.mode.width || sy >= graph.mode.height) return 0;
+  return ActiveRow(sy)[sx];
+}
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!RequireGraphics()) return;
+  const int ox = graph.viewport.x1, oy = graph.viewport.y1;
+  RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColourIndex(graph.color), ClipRect());
+  NoteActiveWrite();
+}
+
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!RequireGraphics()) return;
+  const int ox = graph.viewport.x1, oy = graph.viewport.y1;
+  const Rect bar{ox + std::min(x1, x2), oy + std::min(y1, y2), ox + std::max(x1, x2), oy + std::max(y1, y2)};
+  const Rect area = Intersect(bar, ClipRect());
+  if (area.Empty()) return;
+  const uint8_t colour = FillColour();
+  for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, colour, area.x2 - area.x1 + 1);
+  NoteActiveWrite();
+}
+
+// A span fill over the seed's 4-connected region. Pending seeds live in a stack the size of the fill
+// buffer, as in the original; a region too ragged for it stops the fill with grNoFloodMem.
+void FloodFill(int16_t x, int16_t y, int16_t border) {
+  if (!RequireGraphics()) return;
+  const Rect clip = ClipRect();
+  const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
+  const uint8_t borderColour = ColourIndex(border);
+  if (!clip.Contains(sx, sy) || ActiveRow(sy)[sx] == borderColour) return;
+
+  struct Seed {
+    int16_t x, y;
+  };
+  constexpr std::size_t kStackCapacity = kFillBufferBytes / sizeof(Seed);
+  static_assert(sizeof(Seed) == 4);
+  std::vector<Seed> stack;
+  stack.reserve(kStackCapacity);
+  const int width = clip.x2 - clip.x1 + 1;
+  std::vector<bool> done(static_cast<std::size_t>(width) * (clip.y2 - clip.y1 + 1));
+  auto isDone = [&](int px, int py) { return done[(py - clip.y1) * width + (px - clip.x1)]; };
+  auto fillable = [&](int px, int py) { return ActiveRow(py)[px] != borderColour && !isDone(px, py); };
+
+  const uint8_t colour = FillColour();
+  stack.push_back({static_cast<int16_t>(sx), static_cast<int16_t>(sy)});
+  bool overflow = false;
+  while (!stack.empty() && !overflow) {
+    const Seed seed = stack.back();
+    stack.pop_back();
+    if (!fillable(seed.x, seed.y)) continue;
+    int left = seed.x, right = seed.x;
+    while (left > clip.x1 && fillable(left - 1, seed.y)) --left;
+    while (right < clip.x2 && fillable(right + 1, seed.y)) ++right;
+    uint8_t* row = ActiveRow(seed.y);
+    for (int px = left; px <= right; ++px) {
+      row[px] = colour;
+      done[(seed.y - clip.y1) * width + (px - clip.x1)] = true;
+    }
+    for (int ny : {seed.y - 1, seed.y + 1}) {
+      if (ny < clip.y1 || ny > clip.y2) continue;
+      for (int px = left; px <= right; ++px) {
+        if (!fillable(px, ny) || (px > left && fillable(px - 1, ny))) continue;  // one seed a run
+        if (stack.size() == kStackCapacity) {
+          overflow = true;
+          break;
+        }
+        stack.push_back({static_cast<int16_t>(px), static_cast<int16_t>(ny)});
+      }
+    }
+  }
+  if (overflow) RecordError(grNoFloodMem);
+  NoteActiveWrite();
+}
