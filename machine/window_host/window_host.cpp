@@ -175,6 +175,9 @@ bool OpenDisplay() {
   // Only a desktop is a display here: never take over a bare console, nor pretend with a dummy driver.
   // A driver the user names in SDL_VIDEODRIVER still wins.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+  // The window surface straight from the windowing system (X11 shared memory). Left alone, SDL backs it
+  // with an OpenGL texture, which on a software GL costs over 100 MB for a 640 x 350 picture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   if (!state.display.Open()) return false;
   SDL_StartTextInput();
