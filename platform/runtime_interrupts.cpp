@@ -1,0 +1,16 @@
+// Software interrupts as the program raises them. Only int 33h, the mouse driver, is served; a vector
+// without a handler does nothing, as an interrupt pointing at an IRET would.
+#include "machine/mouse_driver.h"
+#include "platform/runtime.h"
+#include "platform/runtime_internal.h"
+
+namespace {
+constexpr uint8_t kMouseDriverVector = 0x33;
+}
+
+void Intr(uint8_t vector, machine::Registers& regs) {
+  if (vector != kMouseDriverVector) return;
+  // The driver answers about the mouse as it is now: moves and presses waiting at the host come first.
+  runtime::PumpHost();
+  machine::MouseDriverInterrupt(regs);
+}
