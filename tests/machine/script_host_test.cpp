@@ -84,7 +84,9 @@ TEST(ScriptHost, RecordsConsoleLinesAndTones) {
 }
 
 TEST(ScriptHost, DisplayCanBeAbsent) {
-  script::Begin(Script(), {.display = false});
+  script::Options noDisplay;
+  noDisplay.display = false;
+  script::Begin(Script(), noDisplay);
   EXPECT_FALSE(host::OpenDisplay());
   script::Begin(Script());
   EXPECT_TRUE(host::OpenDisplay());

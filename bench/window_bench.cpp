@@ -1,0 +1,225 @@
+// The editor in a real window under Xvfb, beside a naive build of its window host that presents every
+// frame and polls without ever sleeping, measured in one run so that the ratios hold on a busy machine:
+// time from start to the first presented frame, CPU while idle, CPU for a burst of 100 mouse moves, and
+// peak resident memory. Also the peak memory of the editor on the script host.
+//   window_bench [IDLE_SECONDS]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Figures {
+  double firstFrameMs = -1;
+  double idleCpuPercent = -1;
+  double burstCpuMs = -1;
+  double peakMemoryMB = -1;
+};
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, const std::string& display,
+            int outFd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid, rusage* usage = nullptr) {
+  int status = 0;
+  rusage ignored{};
+  wait4(pid, &status, 0, usage ? usage : &ignored);
+  return status;
+}
+
+// The X server, on a display number it picks itself.
+struct Xvfb {
+  pid_t pid = -1;
+  std::string display;
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) std::exit(2);
+    pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+                "", "", -1);
+    close(fds[1]);
+    char buffer[16] = {};
+    const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    if (got <= 0) {
+      std::fprintf(stderr, "window_bench: Xvfb did not start (is it installed?)\n");
+      std::exit(2);
+    }
+    display = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
+  }
+  ~Xvfb() {
+    kill(pid, SIGTERM);
+    WaitFor(pid);
+  }
+};
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double PeakMemoryMB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<Window> FindWindow(Display* x, Window under, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(x, under, &name) && name) {
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (match) return under;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) found = FindWindow(x, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+// The title is drawn in light magenta near the top left: the first frame has come when it shows.
+bool TitleShows(Display* x, Window window) {
+  XImage* image = XGetImage(x, window, 0, 0, 400, 120, AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool shows = false;
+  for (int y = 0; y < image->height && !shows; ++y) {
+    for (int px = 0; px < image->width && !shows; ++px) shows = (XGetPixel(image, px, y) & 0xFFFFFF) == 0xFF55FF;
+  }
+  XDestroyImage(image);
+  return shows;
+}
+
+std::string ScratchFolder() {
+  std::string path = (fs::temp_directory_path() / "brekko-wbench-XXXXXX").string();
+  if (!mkdtemp(path.data())) std::exit(2);
+  for (const char* name : {"EGAVGA.BGI", "LITT.CHR"}) fs::copy_file(fs::path(BRKO_BUILD_DIR) / name, fs::path(path) / name);
+  return path;
+}
+
+Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSeconds) {
+  Figures figures;
+  const std::string folder = ScratchFolder();
+  Display* x = XOpenDisplay(server.display.c_str());
+  if (!x) std::exit(2);
+  XSetErrorHandler(IgnoreXErrors);
+
+  const auto start = Clock::now();
+  const pid_t pid = Spawn({editor}, folder, server.display);
+  std::optional<Window> window;
+  while (Clock::now() - start < std::chrono::seconds(20)) {
+    if (!window) window = FindWindow(x, DefaultRootWindow(x), "Brekko Terrain Editor - V1.1");
+    if (window && TitleShows(x, *window)) {
+      figures.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double idleStart = CpuSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+  figures.idleCpuPercent = (CpuSeconds(pid) - idleStart) / idleSeconds * 100.0;
+
+  std::vector<std::string> moves = {"xdotool"};
+  for (int i = 0; i < 100; ++i) {
+    moves.insert(moves.end(), {"mousemove", std::to_string(300 + i * 5), std::to_string(200 + i * 3)});
+  }
+  const double burstStart = CpuSeconds(pid);
+  WaitFor(Spawn(moves, "", server.display));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  figures.burstCpuMs = (CpuSeconds(pid) - burstStart) * 1000.0;
+  figures.peakMemoryMB = PeakMemoryMB(pid);
+
+  WaitFor(Spawn({"xdotool", "key", "F3", "sleep", "0.3", "key", "y"}, "", server.display));
+  for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  XCloseDisplay(x);
+  fs::remove_all(folder);
+  return figures;
+}
+
+double ScriptHostPeakMemoryMB() {
+  const std::string folder = ScratchFolder();
+  std::ofstream(folder + "/session.txt") << "wait 10\nmove 300 200\nclick left\nwait 10\nkey F4\nwait 10\ntext y\n"
+                                            "wait 10\nkey F3\nwait 10\ntext y\n";
+  rusage usage{};
+  WaitFor(Spawn({std::string(BRKO_BUILD_DIR) + "/brekko-script", "session.txt"}, folder, ""), &usage);
+  fs::remove_all(folder);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Row(const char* what, double ours, double naive, const char* unit) {
+  std::printf("| %-36s | %10.2f %-3s | %10.2f %-3s | %8.1fx |\n", what, ours, unit, naive, unit,
+              ours > 0 ? naive / ours : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const Xvfb server;
+  const Figures ours = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, idleSeconds);
+  const Figures naive = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive", server, idleSeconds);
+  std::printf("| %-36s | %14s | %14s | %9s |\n", "window host under Xvfb", "editor", "naive host", "naive/ours");
+  std::printf("|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(16, '-').c_str(),
+              std::string(16, '-').c_str(), std::string(11, '-').c_str());
+  Row("start to first presented frame", ours.firstFrameMs, naive.firstFrameMs, "ms");
+  Row(("CPU while idle (" + std::to_string(idleSeconds) + " s), % of a core").c_str(), ours.idleCpuPercent,
+      naive.idleCpuPercent, "%");
+  Row("CPU for 100 mouse moves", ours.burstCpuMs, naive.burstCpuMs, "ms");
+  Row("peak resident memory", ours.peakMemoryMB, naive.peakMemoryMB, "MB");
+  std::printf("\nPeak resident memory of the editor on the script host (brekko-script): %.2f MB\n",
+              ScriptHostPeakMemoryMB());
+  return 0;
+}
