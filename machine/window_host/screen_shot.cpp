@@ -13,7 +13,7 @@ namespace window_host {
 std::string SaveScreenShot() {
   const machine::RgbImage picture = machine::CaptureScreen(false);
   for (int number = 1; number <= 9999; ++number) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "shot%04d.png", number);
     // Claim the name first, so that a shot never replaces a file, even one made meanwhile.
     const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -30,6 +30,14 @@ const Clock::time_point startTime = Clock::now();
 // own state is all constant-initialised, so this runs after it whatever the order of the files.
 const bool poweredOn = (machine::PowerOn(), true);
 
+// For the benchmarks only: a build that presents every frame and polls without ever sleeping, to
+// measure what the care taken here saves.
+#ifdef BRKO_NAIVE_WINDOW_HOST
+constexpr bool kNaive = true;
+#else
+constexpr bool kNaive = false;
+#endif
+
 // The command loop asks the mouse driver about 1,800 times while it draws the map, and each call polls.
 // Asking SDL more often than this brings in nothing new.
 constexpr int64_t kPumpIntervalUs = 1000;
@@ -66,6 +74,11 @@ std::optional<int64_t> PresentDueAt() {
 }
 
 void PresentIfDue(int64_t nowUs) {
+  if constexpr (kNaive) {
+    state.display.Invalidate();
+    state.display.Present();
+    return;
+  }
   const auto due = PresentDueAt();
   if (!due || nowUs < *due) return;
   const int page = machine::video.visiblePage & 1;
@@ -198,7 +211,7 @@ bool Poll() {
   if (!state.display.IsOpen()) return false;
   const int64_t now = NowUs();
   bool input = false;
-  if (now - state.lastPumpUs >= kPumpIntervalUs) input = TakeInPending();
+  if (kNaive || now - state.lastPumpUs >= kPumpIntervalUs) input = TakeInPending();
   ReleaseIdleAudio(NowMs());
   PresentIfDue(now);
   return input;
@@ -215,6 +228,11 @@ bool Wait(uint32_t timeoutMs, WaitReason /*reason*/) {
   while (!input) {
     const int64_t now = NowUs();
     if (now >= end) break;
+    if constexpr (kNaive) {
+      input = TakeInPending();
+      PresentIfDue(NowUs());
+      continue;
+    }
     // Wake for a present that is waiting out the refresh interval, and never sleep past the timeout.
     int64_t until = end;
     if (const auto due = PresentDueAt()) until = std::min(until, std::max(*due, now));

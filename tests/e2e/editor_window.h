@@ -1,0 +1,80 @@
+#pragma once
+// The editor executable run in the current directory, and its window driven as a user would: the mouse
+// moved to exact EGA pixels and clicked, keys pressed, text typed, PrintScreen pictures read back.
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/png.h"
+#include "tests/e2e/virtual_screen.h"
+
+namespace e2e {
+
+inline constexpr int kLeftButton = 1, kRightButton = 3;  // X button numbers
+
+// The editor process. Its standard output and error are captured; it is killed if still running at
+// the end of the test.
+class EditorProcess {
+ public:
+  explicit EditorProcess(const std::vector<std::string>& env);
+  ~EditorProcess();
+  EditorProcess(const EditorProcess&) = delete;
+  EditorProcess& operator=(const EditorProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The exit code once it ended within timeoutMs, else nothing.
+  std::optional<int> WaitForExit(int timeoutMs = 10000);
+  bool Running();
+  std::string Output() const;  // standard output so far
+  std::string Errors() const;  // standard error so far
+  std::vector<std::string> OutputLines() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exitCode_;
+  std::string outPath_, errPath_;
+};
+
+// Where the window shows the picture: the inverse of the window host's mapping, worked out here on its
+// own from the window's size (4:3 picture, centred, each EGA pixel covering whole window pixels).
+struct WindowPixel {
+  int x = 0, y = 0;
+};
+WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY);
+
+class EditorWindow {
+ public:
+  // Finds the editor's window by its title, waiting up to timeoutMs; Found() tells whether it did.
+  EditorWindow(const VirtualScreen& screen, EditorProcess& editor, int timeoutMs = 15000);
+
+  bool Found() const { return window_ != 0; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  void MoveTo(int egaX, int egaY);
+  void Click(int egaX, int egaY, int button = kLeftButton);
+  void Key(const std::string& keys);  // xdotool key names: "F3", "y", "Print", "ctrl+c"
+  void Type(const std::string& text);
+  bool RequestClose();  // the window manager's close button
+
+  // Presses PrintScreen and reads the picture it saves to the next shotNNNN.png; empty if none came.
+  machine::RgbImage Shot();
+  // Shots until one satisfies done, or timeoutMs passed; the last shot.
+  machine::RgbImage ShotWhen(const std::function<bool(const machine::RgbImage&)>& done, int timeoutMs = 10000);
+  int ShotsTaken() const { return shots_; }
+
+ private:
+  void Xdotool(std::vector<std::string> args);
+
+  const VirtualScreen& screen_;
+  EditorProcess& editor_;
+  unsigned long window_ = 0;
+  int width_ = 0, height_ = 0;
+  int shots_ = 0;
+  int firstShotNumber_ = 1;
+};
+
+}  // namespace e2e

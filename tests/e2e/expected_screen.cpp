@@ -1,0 +1,95 @@
+#include "tests/e2e/expected_screen.h"
+
+#include <sstream>
+
+#include "app/editor.h"
+#include "machine/script_host/script_host.h"
+#include "support/scratch_dir.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kStartUpMs = 200;  // the editor is in its command loop by then
+constexpr uint32_t kStepMs = 100;     // a user's pause between two steps
+
+std::string XdotoolKeyName(const std::string& name) {
+  if (name == "Enter") return "Return";
+  if (name == "Esc") return "Escape";
+  if (name == "Backspace") return "BackSpace";
+  if (name == "PgUp") return "Prior";
+  if (name == "PgDn") return "Next";
+  if (name == "Ins") return "Insert";
+  if (name == "Del") return "Delete";
+  if (name == "Space") return "space";
+  return name;
+}
+
+}  // namespace
+
+machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files) {
+  const support::ScratchDir dir;
+  for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
+  script::Script actions;
+  actions.Wait(kStartUpMs);
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::Kind::Key: actions.Key(step.what); break;
+      case Step::Kind::Text: actions.Text(step.what); break;
+      case Step::Kind::Click:
+        actions.Move(step.x, step.y).Click(step.button == kRightButton ? script::Button::Right : script::Button::Left);
+        break;
+    }
+    actions.Wait(kStepMs);
+  }
+  script::Run(EditorMain, actions);
+  return machine::CaptureScreen(false);
+}
+
+void Play(EditorWindow& window, const Step& step) {
+  switch (step.kind) {
+    case Step::Kind::Key: window.Key(XdotoolKeyName(step.what)); break;
+    case Step::Kind::Text: window.Type(step.what); break;
+    case Step::Kind::Click: window.Click(step.x, step.y, step.button); break;
+  }
+}
+
+testing::AssertionResult SideBySide::Do(const Step& step) {
+  played_.push_back(step);
+  Play(window_, step);
+  return Compare();
+}
+
+testing::AssertionResult SideBySide::Do(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (auto same = Do(step); !same) return same;
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SideBySide::Compare() {
+  const machine::RgbImage expected = ScriptedScreen(played_, files_);
+  shot_ = window_.ShotWhen([&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
+  auto same = SameScreen(shot_, expected);
+  if (!same) same << ", after " << played_.size() << " steps";
+  return same;
+}
+
+testing::AssertionResult SameScreen(const machine::RgbImage& actual, const machine::RgbImage& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    return testing::AssertionFailure() << "the picture is " << actual.width << " x " << actual.height << ", not "
+                                       << expected.width << " x " << expected.height;
+  }
+  int differing = 0;
+  std::ostringstream first;
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      const uint32_t got = PixelOf(actual, x, y), want = PixelOf(expected, x, y);
+      if (got == want) continue;
+      if (differing++ == 0) first << std::hex << "first at (" << std::dec << x << "," << y << "): 0x" << std::hex << got << " instead of 0x" << want;
+    }
+  }
+  if (differing == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << differing << " pixels differ, " << first.str();
+}
+
+}  // namespace e2e

@@ -1,0 +1,65 @@
+#pragma once
+// What the screen should show after a user's steps: the same steps played to the editor on the script
+// host, in a scratch folder of its own, and its visible page captured. A user's steps are given once and
+// played to both the window and the script host.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "machine/png.h"
+#include "tests/e2e/editor_window.h"
+
+namespace e2e {
+
+struct Step {
+  enum class Kind { Key, Text, Click };
+  Kind kind = Kind::Key;
+  std::string what;  // a key name as machine::KeyStrokeForName knows it, or the text typed
+  int x = 0, y = 0;  // EGA pixel of a click
+  int button = kLeftButton;
+};
+
+inline Step KeyStep(std::string name) { return {Step::Kind::Key, std::move(name)}; }
+inline Step TextStep(std::string text) { return {Step::Kind::Text, std::move(text)}; }
+inline Step ClickStep(int x, int y, int button = kLeftButton) { return {Step::Kind::Click, "", x, y, button}; }
+
+using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// The screen after the steps, with these files in the editor's folder beforehand.
+machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {});
+
+// Plays one step to the window.
+void Play(EditorWindow& window, const Step& step);
+
+// A user's steps played to the window and to the script host side by side. After each step the window's
+// PrintScreen picture must come to equal the script host's screen after the same steps.
+class SideBySide {
+ public:
+  explicit SideBySide(EditorWindow& window, Files files = {}) : window_(window), files_(std::move(files)) {}
+
+  // Waits for the start screen: keys pressed before the editor is ready are discarded by its start-up.
+  testing::AssertionResult Started() { return Compare(); }
+  // Plays the step, then compares.
+  testing::AssertionResult Do(const Step& step);
+  testing::AssertionResult Do(const std::vector<Step>& steps);
+  const machine::RgbImage& LastShot() const { return shot_; }
+
+ private:
+  testing::AssertionResult Compare();
+
+  EditorWindow& window_;
+  Files files_;
+  std::vector<Step> played_;
+  machine::RgbImage shot_;
+};
+
+testing::AssertionResult SameScreen(const machine::RgbImage& actual, const machine::RgbImage& expected);
+
+inline uint32_t PixelOf(const machine::RgbImage& image, int x, int y) {
+  return image.pixels.at(static_cast<std::size_t>(y) * image.width + x);
+}
+
+}  // namespace e2e

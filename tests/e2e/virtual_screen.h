@@ -1,0 +1,52 @@
+#pragma once
+// A private X server (Xvfb) on a free display number, and the X tools that act on it.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The first of Xvfb and xdotool that is not installed, or empty when both are.
+std::string MissingTool();
+
+// The environment of this process without any way to a display, plus the extra entries.
+std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& names,
+                                            const std::vector<std::string>& extra = {});
+
+// Starts a program; its standard output and error go to the given files ("" for /dev/null).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& stdoutPath = "", const std::string& stderrPath = "");
+
+// Waits up to timeoutMs for a child to end: its exit code, 128 + the signal that ended it, or -1 when it
+// is still running.
+int WaitForExit(pid_t pid, int timeoutMs);
+// Ends a child for good and reaps it.
+void KillAndReap(pid_t pid);
+
+class VirtualScreen {
+ public:
+  VirtualScreen(int width = 1600, int height = 1200);  // throws when Xvfb does not come up
+  ~VirtualScreen();
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  const std::string& Name() const { return name_; }  // ":N"
+  std::vector<std::string> Environment() const;      // this process's, with DISPLAY set to it
+
+  struct ToolResult {
+    int exitCode = -1;
+    std::string output;
+  };
+  // Runs an X tool (xdotool) against this display and waits for it.
+  ToolResult Run(const std::vector<std::string>& argv) const;
+
+  // What the close button of a window manager does: a WM_DELETE_WINDOW message to the window.
+  bool RequestClose(unsigned long window) const;
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+};
+
+}  // namespace e2e
