@@ -46,7 +46,9 @@ class IoTestOff {
 };
 
 // True when the latest file operation went through; its code is taken either way.
-bool Succeeded() { return TakeIoResult() == 0; }
+bool Succeeded() {
+  return TakeIoResult() == 0;
+}
 
 void Beep() {
   Sound(220);
@@ -88,7 +90,9 @@ void Abandon(FileHandle& file) {
   TakeIoResult();
 }
 
-bool NoNameGiven() { return FileName == kTrackExtension; }
+bool NoNameGiven() {
+  return FileName == kTrackExtension;
+}
 
 // One byte at its position. False when the seek or the transfer failed, with the file closed again.
 bool ReadByteAt(FileHandle& file, int32_t position, TileId& byte) {

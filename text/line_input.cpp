@@ -25,7 +25,9 @@ void BeepFullLine() {
   NoSound();
 }
 
-void DrawCursor() { ShowText(GetX(), GetY(), kCursor); }
+void DrawCursor() {
+  ShowText(GetX(), GetY(), kCursor);
+}
 
 // Drawn again in the background colour over its own cleared box, the cursor goes away.
 void EraseCursor() {
@@ -54,7 +56,7 @@ int LineLimit() {
   ViewPortType viewport;
   GetViewSettings(viewport);
   const int widest = TextWidth("M");
-  if (widest <= 0) return 0;  // no usable font: no room to type
+  if (widest <= 0) return 0;                              // no usable font: no room to type
   const int limit = (viewport.x2 - GetX()) / widest - 1;  // C++ division truncates toward zero
   return std::min(limit, kMaxTextChars);
 }
