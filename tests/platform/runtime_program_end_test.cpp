@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +45,21 @@ TEST_F(RuntimeProgramEnd, AProgramEndsWithZeroOrTheCodeItGaveAndNothingAfterward
   EXPECT_TRUE(script::ConsoleLines().empty()) << "an ordinary end writes no report";
 }
 
+// "Runtime error NNN at SSSS:OOOO.": the code in three decimal digits, the place in upper-case hex.
+// Gives the code, or -1 when the line is not a report.
+int ReportedCode(const std::string& line) {
+  const std::string pattern = "Runtime error ddd at hhhh:hhhh.";
+  if (line.size() != pattern.size()) return -1;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    const bool fits = pattern[i] == 'd'   ? (c >= '0' && c <= '9')
+                      : pattern[i] == 'h' ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+                                          : c == pattern[i];
+    if (!fits) return -1;
+  }
+  return std::stoi(line.substr(14, 3));
+}
+
 struct Failure {
   const char* what;
   std::function<void()> body;
@@ -71,7 +85,6 @@ std::vector<Failure> Failures() {
 }
 
 TEST_F(RuntimeProgramEnd, AFailureWithTheIoTestOnEndsAtOnceWithTheReportLineAndTheCode) {
-  const std::regex reportLine("Runtime error (\\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.");
   std::set<std::string> locations;
   for (const auto& failure : Failures()) {
     SCOPED_TRACE(failure.what);
@@ -80,9 +93,7 @@ TEST_F(RuntimeProgramEnd, AFailureWithTheIoTestOnEndsAtOnceWithTheReportLineAndT
     EXPECT_FALSE(ranPastTheFailure);
     ASSERT_EQ(script::ConsoleLines().size(), 1u);
     const std::string line = script::ConsoleLines()[0];
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, reportLine)) << line;
-    EXPECT_EQ(std::stoi(match[1]), failure.code);
+    EXPECT_EQ(ReportedCode(line), failure.code) << line;
     EXPECT_EQ(script::ConsoleText(), line + "\n") << "a whole line";
     locations.insert(line.substr(line.size() - 10));
 
