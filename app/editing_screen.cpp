@@ -29,11 +29,16 @@ constexpr int16_t kFrameLeft = 199, kFrameTop = 24, kFrameRight = 591, kFrameBot
 constexpr int16_t kGridLeft = 200, kGridTop = 25, kGridRight = 590, kGridBottom = 325;
 constexpr int16_t kCellPitchX = 13, kCellPitchY = 10;
 
-constexpr int16_t BoxX(int16_t col) { return static_cast<int16_t>(col * kBoxPitchX + kBoxLeft); }
-constexpr int16_t BoxY(int16_t row) { return static_cast<int16_t>(row * kBoxPitchY + kBoxTop); }
+constexpr int16_t BoxX(int16_t col) {
+  return static_cast<int16_t>(col * kBoxPitchX + kBoxLeft);
+}
+constexpr int16_t BoxY(int16_t row) {
+  return static_cast<int16_t>(row * kBoxPitchY + kBoxTop);
+}
 
 // The tile each panel cell shows, by cell number row * 4 + col; the cell's selection index is that
 // number less one. Cell 0 has no box. The top row ends with tile 6, so tiles 2 to 5 fill the second row.
+// clang-format off
 constexpr std::array<std::optional<TileId>, kPanelColumns * kPanelRows> kPanelTiles = {
     std::nullopt, 0, 1, 6,  //
     2, 3, 4, 5,             //
@@ -41,11 +46,20 @@ constexpr std::array<std::optional<TileId>, kPanelColumns * kPanelRows> kPanelTi
     11, 12, 13, 14,         //
     15, 16, 17, 18,
 };
+// clang-format on
 
-constexpr int16_t CellOfSelection(int16_t selection) { return static_cast<int16_t>(selection + 1); }
-constexpr int16_t SelectionOfCell(int16_t cell) { return static_cast<int16_t>(cell - 1); }
-constexpr int16_t CellX(int16_t cell) { return BoxX(static_cast<int16_t>(cell % kPanelColumns)); }
-constexpr int16_t CellY(int16_t cell) { return BoxY(static_cast<int16_t>(cell / kPanelColumns)); }
+constexpr int16_t CellOfSelection(int16_t selection) {
+  return static_cast<int16_t>(selection + 1);
+}
+constexpr int16_t SelectionOfCell(int16_t cell) {
+  return static_cast<int16_t>(cell - 1);
+}
+constexpr int16_t CellX(int16_t cell) {
+  return BoxX(static_cast<int16_t>(cell % kPanelColumns));
+}
+constexpr int16_t CellY(int16_t cell) {
+  return BoxY(static_cast<int16_t>(cell / kPanelColumns));
+}
 
 struct PanelText {
   int16_t x, y;
@@ -67,8 +81,8 @@ constexpr std::array<PanelText, 3> kTitleLines = {{
 
 void PutPanelPicture(int16_t cell) {
   const TileId tile = *kPanelTiles[cell];
-  PutImage(static_cast<int16_t>(CellX(cell) + kPictureOffsetX), static_cast<int16_t>(CellY(cell) + kPictureOffsetY),
-           TileImageTable[tile].image, CopyPut);
+  PutImage(static_cast<int16_t>(CellX(cell) + kPictureOffsetX),
+           static_cast<int16_t>(CellY(cell) + kPictureOffsetY), TileImageTable[tile].image, CopyPut);
 }
 
 // The panel cell whose box holds the point, searched row by row; none between boxes.
@@ -123,7 +137,8 @@ void DrawPaletteBox(int16_t x, int16_t y) {
 }
 
 void FrameCell(int16_t x, int16_t y, int16_t colour) {
-  const int16_t right = static_cast<int16_t>(x + kBoxWidth - 1), bottom = static_cast<int16_t>(y + kBoxHeight - 1);
+  const int16_t right = static_cast<int16_t>(x + kBoxWidth - 1),
+                bottom = static_cast<int16_t>(y + kBoxHeight - 1);
   MouseHide();
   SetColor(colour);
   Line(x, y, x, bottom);

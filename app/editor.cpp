@@ -93,8 +93,12 @@ void EditorMain() {
   StartUp();
   for (;;) {
     switch (PollFunctionKey()) {
-      case kF1: LoadTerrain(); break;
-      case kF2: SaveTerrain(); break;
+      case kF1:
+        LoadTerrain();
+        break;
+      case kF2:
+        SaveTerrain();
+        break;
       case kF3:
         if (Confirmed("Exit? (Y/N) ")) ShutDown();
         break;
@@ -104,7 +108,8 @@ void EditorMain() {
           DrawMap();
         }
         break;
-      default: break;
+      default:
+        break;
     }
     HandleMouse();
   }

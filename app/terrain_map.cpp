@@ -15,8 +15,12 @@ namespace {
 constexpr int16_t kCellPitchX = 13, kCellPitchY = 10;
 constexpr int16_t kFirstPictureX = 201, kFirstPictureY = 26;
 
-constexpr int16_t PictureX(int16_t col) { return static_cast<int16_t>(kCellPitchX * col + kFirstPictureX); }
-constexpr int16_t PictureY(int16_t row) { return static_cast<int16_t>(kCellPitchY * row + kFirstPictureY); }
+constexpr int16_t PictureX(int16_t col) {
+  return static_cast<int16_t>(kCellPitchX * col + kFirstPictureX);
+}
+constexpr int16_t PictureY(int16_t row) {
+  return static_cast<int16_t>(kCellPitchY * row + kFirstPictureY);
+}
 
 }  // namespace
 
@@ -34,7 +38,8 @@ void DrawMap() {
   // This outer hide keeps the cursor off the screen for the whole redraw; each cell's own pair nests in it.
   MouseHide();
   for (int16_t row = 0; row < kMapRows; ++row) {
-    for (int16_t col = 0; col < kMapColumns; ++col) DrawMapCell(col, row, TerrainMap[row * kMapColumns + col]);
+    for (int16_t col = 0; col < kMapColumns; ++col)
+      DrawMapCell(col, row, TerrainMap[row * kMapColumns + col]);
   }
   MouseShow();
 }

@@ -55,6 +55,7 @@ constexpr Outline kNoOutline{kBlack, {}, 0, 0};
 
 // In build order. A background drawn "right after the previous capture" is the first thing drawn for
 // the next tile, so each row carries its own background.
+// clang-format off
 constexpr std::array<TileRecipe, kTileCount> kRecipes = {{
     {0, 1, {kGreenBar, kNoBar}, 0, {kNoOutline, kNoOutline}, false},
     // Blue reaches one pixel past the area on every side; only the area is captured.
@@ -105,6 +106,7 @@ constexpr std::array<TileRecipe, kTileCount> kRecipes = {{
       Outline{kDarkGrey, {{{11, 0, 8, 0}, {11, 0, 11, 2}, {11, 2, 8, 0}}}, 10, 1}},
      false},
 }};
+// clang-format on
 
 // What a cell shows for a terrain byte above 18: black with a light red cross, like no tile at all.
 void* UnknownTileImage = nullptr;

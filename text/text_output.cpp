@@ -28,7 +28,9 @@ void ShowTextHere(std::string_view text) {
   OutText(text);
 }
 
-void ShowChar(char ch) { ShowTextHere(std::string_view(&ch, 1)); }
+void ShowChar(char ch) {
+  ShowTextHere(std::string_view(&ch, 1));
+}
 
 void FlushKeys(int16_t mode) {
   // The keyboard reports the pending scan code of an extended key as a waiting key, so both halves go.

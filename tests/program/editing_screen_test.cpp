@@ -33,10 +33,10 @@ struct PaletteBox {
 
 // Selection index to box and tile, as the palette shows them.
 constexpr PaletteBox kBoxes[19] = {
-    {60, 60, 0},    {100, 60, 1},   {140, 60, 6},   {20, 90, 2},    {60, 90, 3},
-    {100, 90, 4},   {140, 90, 5},   {20, 120, 7},   {60, 120, 8},   {100, 120, 9},
-    {140, 120, 10}, {20, 150, 11},  {60, 150, 12},  {100, 150, 13}, {140, 150, 14},
-    {20, 180, 15},  {60, 180, 16},  {100, 180, 17}, {140, 180, 18},
+    {60, 60, 0},    {100, 60, 1},  {140, 60, 6},   {20, 90, 2},    {60, 90, 3},
+    {100, 90, 4},   {140, 90, 5},  {20, 120, 7},   {60, 120, 8},   {100, 120, 9},
+    {140, 120, 10}, {20, 150, 11}, {60, 150, 12},  {100, 150, 13}, {140, 150, 14},
+    {20, 180, 15},  {60, 180, 16}, {100, 180, 17}, {140, 180, 18},
 };
 
 // True when the box's 1-pixel border is all of one colour.
@@ -97,7 +97,8 @@ TEST(EditingScreen, StartUpDrawsEveryRegion) {
   EXPECT_TRUE(OnlyColours(0, 0, 198, 49, 0, 13));
   for (int y : {10, 20, 30}) EXPECT_GT(CountColour(20, y, 198, y + 6, 13), 30) << "the line at y " << y;
   EXPECT_TRUE(OnlyColours(0, 210, 198, 264, 0, 15));
-  for (int y : {210, 225, 240, 255}) EXPECT_GT(CountColour(20, y, 198, y + 6, 15), 30) << "the line at y " << y;
+  for (int y : {210, 225, 240, 255})
+    EXPECT_GT(CountColour(20, y, 198, y + 6, 15), 30) << "the line at y " << y;
   EXPECT_EQ(CountColour(0, 0, 19, 349, 0), 20 * 350) << "every text starts at x 20";
   EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0)) << "the prompt area is blank";
 
@@ -135,27 +136,28 @@ TEST(HandleMouse, PalettePressesSelectByTheBoxTheyFallIn) {
     std::optional<int> selection;  // none: the press changes nothing
   };
   const Case cases[] = {
-      {60, 60, script::Button::Left, 0},     // the selected box again: stays red
-      {84, 78, script::Button::Right, 0},    // its bottom-right border pixel
-      {100, 60, script::Button::Left, 1},    // top-left border pixel of the next box
-      {140, 60, script::Button::Left, 2},    // right-hand box of the top row: tile 6
-      {164, 78, script::Button::Right, 2},   // its bottom-right corner, the palette's edge
-      {20, 90, script::Button::Left, 3},     // left-hand box of the second row: tile 2
+      {60, 60, script::Button::Left, 0},    // the selected box again: stays red
+      {84, 78, script::Button::Right, 0},   // its bottom-right border pixel
+      {100, 60, script::Button::Left, 1},   // top-left border pixel of the next box
+      {140, 60, script::Button::Left, 2},   // right-hand box of the top row: tile 6
+      {164, 78, script::Button::Right, 2},  // its bottom-right corner, the palette's edge
+      {20, 90, script::Button::Left, 3},    // left-hand box of the second row: tile 2
       {44, 108, script::Button::Left, 3},
-      {147, 95, script::Button::Right, 6},   // on the picture inside the box
+      {147, 95, script::Button::Right, 6},  // on the picture inside the box
       {160, 195, script::Button::Left, 18},
-      {164, 198, script::Button::Left, 18},  // the palette's bottom-right corner
-      {50, 100, script::Button::Left, std::nullopt},   // between two boxes
-      {85, 70, script::Button::Left, std::nullopt},    // just right of a box
-      {70, 79, script::Button::Left, std::nullopt},    // just below a box
-      {30, 70, script::Button::Left, std::nullopt},    // the empty cell
-      {20, 60, script::Button::Right, std::nullopt},   // the empty cell's corner
-      {165, 60, script::Button::Left, std::nullopt},   // right of the palette
+      {164, 198, script::Button::Left, 18},           // the palette's bottom-right corner
+      {50, 100, script::Button::Left, std::nullopt},  // between two boxes
+      {85, 70, script::Button::Left, std::nullopt},   // just right of a box
+      {70, 79, script::Button::Left, std::nullopt},   // just below a box
+      {30, 70, script::Button::Left, std::nullopt},   // the empty cell
+      {20, 60, script::Button::Right, std::nullopt},  // the empty cell's corner
+      {165, 60, script::Button::Left, std::nullopt},  // right of the palette
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("press at (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")");
     support::ScratchDir dir;
-    const script::Outcome outcome = RunEditor(script::Script().Wait(100).Move(c.x, c.y).Click(c.button).Wait(100));
+    const script::Outcome outcome =
+        RunEditor(script::Script().Wait(100).Move(c.x, c.y).Click(c.button).Wait(100));
     ASSERT_TRUE(outcome.scriptExhausted);
     const int selection = c.selection.value_or(0);
     EXPECT_EQ(SelectedCell, selection);
@@ -173,18 +175,25 @@ TEST(HandleMouse, GridPressesPaintOnlyInsideTheGrid) {
     int paintedCell;  // byte index, or -1 for none
   };
   const Case cases[] = {
-      {201, 26, 0},   {213, 35, 0},     {214, 36, 31},    {590, 325, 899}, {200, 100, -1}, {300, 25, -1},
-      {199, 100, -1}, {591, 100, -1},   {300, 24, -1},    {300, 326, -1},  {195, 100, -1}, {620, 300, -1},
+      {201, 26, 0},   {213, 35, 0},   {214, 36, 31}, {590, 325, 899}, {200, 100, -1}, {300, 25, -1},
+      {199, 100, -1}, {591, 100, -1}, {300, 24, -1}, {300, 326, -1},  {195, 100, -1}, {620, 300, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("press at (" + std::to_string(c.x) + "," + std::to_string(c.y) + ")");
     support::ScratchDir dir;
-    RunEditor(script::Script().Wait(100).Move(107, 65).Click(script::Button::Left).Wait(100).Move(c.x, c.y)
-                  .Click(script::Button::Left).Wait(100));
+    RunEditor(script::Script()
+                  .Wait(100)
+                  .Move(107, 65)
+                  .Click(script::Button::Left)
+                  .Wait(100)
+                  .Move(c.x, c.y)
+                  .Click(script::Button::Left)
+                  .Wait(100));
     ASSERT_EQ(CurrentTile, 1);
     for (int i = 0; i < kMapCells; ++i) ASSERT_EQ(TerrainMap[i], i == c.paintedCell ? 1 : 0) << "byte " << i;
     if (c.paintedCell >= 0) {
-      EXPECT_EQ(PictureMismatch(0, CellX(c.paintedCell % 30), CellY(c.paintedCell / 30), kTilePictures[1]), "");
+      EXPECT_EQ(PictureMismatch(0, CellX(c.paintedCell % 30), CellY(c.paintedCell / 30), kTilePictures[1]),
+                "");
     }
     EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393) << "the frame is untouched";
     EXPECT_EQ(HighlightMismatch(1), "");

@@ -62,7 +62,8 @@ TEST(Editor, ConfirmedQuitWritesTheSixClosingLinesAndEndsWithZero) {
     EXPECT_EQ(outcome.console[0], "Thank you for using Brekko Terrain Editor.");
     EXPECT_EQ(outcome.console[1], "If you find this program useful, a donation of $5 would be appreciated.");
     EXPECT_EQ(outcome.console[2], "Please send donations to:");
-    for (int line = 3; line < 6; ++line) EXPECT_FALSE(outcome.console[line].empty()) << "address line " << line;
+    for (int line = 3; line < 6; ++line)
+      EXPECT_FALSE(outcome.console[line].empty()) << "address line " << line;
     EXPECT_FALSE(script::DisplayOpen()) << "graphics mode is closed first";
     EXPECT_EQ(script::ConsoleText().back(), '\n') << "every line is ended";
   }
@@ -117,9 +118,16 @@ TEST(Editor, TheClearQuestionClearsTheMapOnYesAndKeepsTheSelection) {
 TEST(Editor, AnyOtherAnswerToTheClearQuestionKeepsTheMap) {
   support::ScratchDir dir;
   const script::Outcome outcome = RunEditor(Script()
-                                                .Wait(100).Move(107, 65).Click(Button::Left)
-                                                .Wait(100).Move(250, 100).Click(Button::Left)
-                                                .Wait(100).Key("F4").Wait(100).Key("Enter"));
+                                                .Wait(100)
+                                                .Move(107, 65)
+                                                .Click(Button::Left)
+                                                .Wait(100)
+                                                .Move(250, 100)
+                                                .Click(Button::Left)
+                                                .Wait(100)
+                                                .Key("F4")
+                                                .Wait(100)
+                                                .Key("Enter"));
   ASSERT_TRUE(outcome.scriptExhausted);
   EXPECT_EQ(PaintedCells(), 1);
   EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0));
@@ -131,7 +139,8 @@ TEST(Editor, KeysThatAreNoCommandAreConsumedAndChangeNothing) {
   // ";<=>" are the characters of the scan codes of F1 to F4: typed as ordinary keys they start nothing.
   Script keys;
   keys.Wait(100).Text("a;<=>Z").Key("Enter").Key("Esc").Key("Space");
-  for (const char* name : {"F5", "F6", "F7", "F8", "F9", "F10", "Up", "Down", "Left", "Right", "Home", "Del"}) {
+  for (const char* name :
+       {"F5", "F6", "F7", "F8", "F9", "F10", "Up", "Down", "Left", "Right", "Home", "Del"}) {
     keys.Wait(5).Key(name);
   }
   const script::Outcome outcome = RunEditor(keys);
@@ -150,10 +159,18 @@ TEST(Editor, AFunctionKeyAnsweringTheQuitQuestionMeansNoAndStartsNothing) {
   // F4 as the answer is no; its scan code is then dropped as an ordinary key. Had it started the clear
   // question, the y after it would clear the painted cell.
   const script::Outcome outcome = RunEditor(Script()
-                                                .Wait(100).Move(107, 65).Click(Button::Left)
-                                                .Wait(100).Move(250, 100).Click(Button::Left)
-                                                .Wait(100).Key("F3").Wait(100).Key("F4")
-                                                .Wait(100).Text("y"));
+                                                .Wait(100)
+                                                .Move(107, 65)
+                                                .Click(Button::Left)
+                                                .Wait(100)
+                                                .Move(250, 100)
+                                                .Click(Button::Left)
+                                                .Wait(100)
+                                                .Key("F3")
+                                                .Wait(100)
+                                                .Key("F4")
+                                                .Wait(100)
+                                                .Text("y"));
   ASSERT_TRUE(outcome.scriptExhausted) << "the editor did not quit";
   EXPECT_TRUE(outcome.console.empty());
   EXPECT_EQ(PaintedCells(), 1);

@@ -88,16 +88,22 @@ TEST(MouseServices, PointInRectIsInclusiveAndSigned) {
     bool inside;
   };
   const Case cases[] = {
-      {200, 25, 590, 325, 590, 325, true},  {200, 25, 590, 325, 200, 25, true},
-      {200, 25, 590, 325, 199, 100, false}, {200, 25, 590, 325, 300, 326, false},
-      {200, 25, 590, 325, 591, 100, false}, {200, 25, 590, 325, 300, 24, false},
-      {20, 60, 164, 198, 50, 100, true},    {-10, -10, -1, -1, -5, -5, true},
-      {0, 0, 10, 10, -1, 5, false},         {0, 0, 10, 10, 5, -32768, false},
+      {200, 25, 590, 325, 590, 325, true},
+      {200, 25, 590, 325, 200, 25, true},
+      {200, 25, 590, 325, 199, 100, false},
+      {200, 25, 590, 325, 300, 326, false},
+      {200, 25, 590, 325, 591, 100, false},
+      {200, 25, 590, 325, 300, 24, false},
+      {20, 60, 164, 198, 50, 100, true},
+      {-10, -10, -1, -1, -5, -5, true},
+      {0, 0, 10, 10, -1, 5, false},
+      {0, 0, 10, 10, 5, -32768, false},
       {5, 5, 5, 5, 5, 5, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PointInRect(c.x1, c.y1, c.x2, c.y2, c.px, c.py), c.inside)
-        << "(" << c.px << "," << c.py << ") in (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+        << "(" << c.px << "," << c.py << ") in (" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
+        << ")";
   }
 }
 
@@ -110,7 +116,8 @@ class SoftCursor : public ::testing::Test {
     ASSERT_TRUE(editor_test::EnterGraphics(options));
     // A ground that tells every pixel of the square apart.
     for (int y = 0; y < 20; ++y) {
-      for (int x = 0; x < 20; ++x) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), (x + 2 * y) % 13 + 1);
+      for (int x = 0; x < 20; ++x)
+        PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), (x + 2 * y) % 13 + 1);
     }
     ground_ = machine::video.pages[0];
   }

@@ -13,6 +13,7 @@ namespace screen_expectations {
 
 using Picture = std::array<const char*, 9>;
 
+// clang-format off
 inline constexpr std::array<Picture, 19> kTilePictures = {{
     // 0: solid green
     {"222222222222", "222222222222", "222222222222", "222222222222", "222222222222", "222222222222",
@@ -182,8 +183,11 @@ inline constexpr std::array<const char*, 9> kArrow = {
     "000000FF0",
     "000000000",
 };
+// clang-format on
 
-inline int ColourOfDigit(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
+inline int ColourOfDigit(char digit) {
+  return digit <= '9' ? digit - '0' : digit - 'A' + 10;
+}
 
 // Empty when the rows stand on the page with their top-left pixel at (x, y); otherwise where they differ.
 template <std::size_t Rows>
@@ -202,10 +206,16 @@ std::string PictureMismatch(int page, int x, int y, const std::array<const char*
 }
 
 // The picture a terrain byte must show.
-inline const Picture& PictureOfByte(uint8_t tile) { return tile < 19 ? kTilePictures[tile] : kUnknownTile; }
+inline const Picture& PictureOfByte(uint8_t tile) {
+  return tile < 19 ? kTilePictures[tile] : kUnknownTile;
+}
 
 // Where cell (col, row) of the grid has its picture.
-inline int CellX(int col) { return 13 * col + 201; }
-inline int CellY(int row) { return 10 * row + 26; }
+inline int CellX(int col) {
+  return 13 * col + 201;
+}
+inline int CellY(int row) {
+  return 10 * row + 26;
+}
 
 }  // namespace screen_expectations

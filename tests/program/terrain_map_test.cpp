@@ -99,10 +99,10 @@ TEST_F(TerrainMapTest, PaintingHitsTheCellWhoseRectangleHoldsTheCursor) {
     std::optional<std::pair<int, int>> cell;  // (col, row), none on the first lines
   };
   const Case cases[] = {
-      {201, 26, std::pair{0, 0}},   {213, 35, std::pair{0, 0}},    {212, 34, std::pair{0, 0}},
-      {214, 36, std::pair{1, 1}},   {213, 26, std::pair{0, 0}},    {214, 26, std::pair{1, 0}},
-      {201, 36, std::pair{0, 1}},   {590, 325, std::pair{29, 29}}, {577, 316, std::pair{28, 29}},
-      {395, 175, std::pair{14, 14}}, {200, 100, std::nullopt},     {300, 25, std::nullopt},
+      {201, 26, std::pair{0, 0}},    {213, 35, std::pair{0, 0}},    {212, 34, std::pair{0, 0}},
+      {214, 36, std::pair{1, 1}},    {213, 26, std::pair{0, 0}},    {214, 26, std::pair{1, 0}},
+      {201, 36, std::pair{0, 1}},    {590, 325, std::pair{29, 29}}, {577, 316, std::pair{28, 29}},
+      {395, 175, std::pair{14, 14}}, {200, 100, std::nullopt},      {300, 25, std::nullopt},
       {200, 25, std::nullopt},
   };
   CurrentTile = 13;

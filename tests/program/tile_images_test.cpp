@@ -64,7 +64,8 @@ TEST(TileImages, BytesAboveEighteenShowACrossOfTheirOwn) {
   support::ScratchDir dir;
   ASSERT_TRUE(editor_test::EnterGraphics());
   BuildTileImages();
-  for (int k = 0; k < kTileCount; ++k) EXPECT_EQ(TilePicture(static_cast<TileId>(k)), TileImageTable[k].image);
+  for (int k = 0; k < kTileCount; ++k)
+    EXPECT_EQ(TilePicture(static_cast<TileId>(k)), TileImageTable[k].image);
   const void* unknown = TilePicture(19);
   ASSERT_NE(unknown, nullptr);
   for (int k = 0; k < kTileCount; ++k) EXPECT_NE(unknown, TileImageTable[k].image);
