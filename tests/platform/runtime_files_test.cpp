@@ -2,6 +2,8 @@
 // failure records with the I/O test off.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -192,6 +195,63 @@ TEST_F(RuntimeFiles, AFullDiskFailsTheWriteWith101) {
             kIoDiskFull);
   EXPECT_TRUE(f.open);
   close(f.fd);
+}
+
+// A disk of a few pages, in a mount namespace of this test process's own, that can fill up and be made
+// read-only. Empty when it can be had, else why not.
+std::string MountSmallDisk(const std::string& path) {
+  static const std::string privateMounts = []() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("mounts cannot be made private: ") + std::strerror(errno);
+    }
+    return {};
+  }();
+  if (!privateMounts.empty()) return privateMounts;
+  fs::create_directory(path);
+  if (mount("tmpfs", path.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    return std::string("no tmpfs: ") + std::strerror(errno);
+  }
+  return {};
+}
+
+TEST_F(RuntimeFiles, ADiskThatFillsUpGives101AndAWriteProtectedOne150) {
+  const std::string disk = dir_.File("disk");
+  if (const std::string why = MountSmallDisk(disk); !why.empty()) GTEST_SKIP() << why;
+  static int32_t recordsWritten = 0;
+  static std::string name;
+  name = disk + "/big.dat";
+  EXPECT_EQ(IoResultOf([] {
+              FileHandle f;
+              const std::array<uint8_t, kRecord> record{};
+              CreateEmpty(f, name, kRecord);
+              for (recordsWritten = 0; recordsWritten < 1000; ++recordsWritten) {
+                WriteRecord(f, record.data());
+                if (!IoChecking() && TakeIoResult() != 0) break;
+              }
+              CloseFile(f);
+            }),
+            0);
+  EXPECT_LT(recordsWritten, 1000);
+  static int16_t pastTheEnd = 0;
+  EXPECT_EQ(IoResultOf([] {
+              FileHandle f;
+              const std::array<uint8_t, kRecord> record{};
+              OpenExisting(f, name, kRecord);
+              SeekRecord(f, 10000);
+              WriteRecord(f, record.data());
+              pastTheEnd = TakeIoResult();
+              CloseFile(f);
+            }),
+            0);
+  EXPECT_EQ(pastTheEnd, kIoDiskFull);
+
+  ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  EXPECT_EQ(OpenAndClose(disk + "/big.dat"), kIoWriteProtected);
+  EXPECT_EQ(CreateAndClose(disk + "/big.dat"), kIoWriteProtected);
+  EXPECT_EQ(CreateAndClose(disk + "/new.trk"), kIoWriteProtected);
+  EXPECT_FALSE(fs::exists(disk + "/new.trk"));
+  umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(RuntimeFiles, AnOperationOnAHandleThatIsNotOpenGives103) {
