@@ -19,6 +19,7 @@ class Display {
   bool Open();
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
+  SDL_Window* Window() const { return window_; }
 
   // Draws what changed since the last present: the visible page with the driver's arrow over it. After
   // a resize or an expose everything is drawn again.

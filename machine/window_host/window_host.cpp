@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <poll.h>
 #include <thread>
 
 #include "machine/host.h"
@@ -19,6 +20,7 @@
 #include "machine/window_host/key_input.h"
 #include "machine/window_host/screen_shot.h"
 #include "machine/window_host/speaker_audio.h"
+#include "machine/window_host/x11_connection.h"
 
 namespace window_host {
 namespace {
@@ -56,6 +58,7 @@ struct HostState {
   int64_t lastPresentUs = INT64_MIN / 2;
   int64_t refreshUs = 16667;
   Shown shown;
+  X11Connection x11;
 };
 
 HostState state;
@@ -191,11 +194,14 @@ bool OpenDisplay() {
   // The window surface straight from the windowing system (X11 shared memory). Left alone, SDL backs it
   // with an OpenGL texture, which on a software GL costs over 100 MB for a 640 x 350 picture.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // An editor left alone is idle: let the screen saver come as it would for any other program.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
   if (!state.display.Open()) return false;
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
   state.refreshUs = static_cast<int64_t>(state.display.RefreshIntervalMs() * 1000.0);
+  state.x11 = X11ConnectionOf(state.display.Window());
   state.shown = {};
   state.lastPresentUs = INT64_MIN / 2;
   PresentIfDue(NowUs());
@@ -204,6 +210,7 @@ bool OpenDisplay() {
 
 void CloseDisplay() {
   CloseAudio();
+  state.x11 = {};
   state.display.Close();
 }
 
@@ -223,27 +230,40 @@ bool Wait(uint32_t timeoutMs, WaitReason /*reason*/) {
     return false;
   }
   const int64_t end = NowUs() + int64_t{timeoutMs} * 1000;
-  bool input = TakeInPending();
   PresentIfDue(NowUs());
-  while (!input) {
-    const int64_t now = NowUs();
-    if (now >= end) break;
+  bool input = false;
+  do {
     if constexpr (kNaive) {
       input = TakeInPending();
       PresentIfDue(NowUs());
       continue;
     }
     // Wake for a present that is waiting out the refresh interval, and never sleep past the timeout.
+    const int64_t now = NowUs();
     int64_t until = end;
-    if (const auto due = PresentDueAt()) until = std::min(until, std::max(*due, now));
-    const int sleepMs = static_cast<int>((until - now + 999) / 1000);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(sleepMs, 1)) != 0) {
-      input = TakeIn(event);
-      input = TakeInPending() || input;
+    if (const auto due = PresentDueAt()) until = std::min(until, *due);
+    const int sleepMs = static_cast<int>(std::max<int64_t>(until - now + 999, 0) / 1000);
+    if (state.x11.fd >= 0) {
+      // On X11, sleep on the server's socket: one look at the events when it wakes, where SDL's own
+      // wait would look three times. Events Xlib has already read in are taken first.
+      if (now - state.lastPumpUs >= kPumpIntervalUs || X11EventsQueued(state.x11)) input = TakeInPending();
+      if (!input) {
+        // Nothing readable and nothing queued: no event came (a signal interrupts the sleep), so there
+        // is nothing to pump, and an idle editor costs one system call a wake.
+        pollfd socket{state.x11.fd, POLLIN, 0};
+        if (poll(&socket, 1, sleepMs) != 0 || X11EventsQueued(state.x11)) input = TakeInPending();
+      }
+    } else {
+      // SDL takes in what is pending before it sleeps, so no pump of our own is needed first.
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, sleepMs) != 0) {
+        input = TakeIn(event);
+        input = TakeInPending() || input;
+      }
     }
+    state.lastPumpUs = NowUs();
     PresentIfDue(NowUs());
-  }
+  } while (!input && NowUs() < end);
   ReleaseIdleAudio(NowMs());
   return input;
 }
