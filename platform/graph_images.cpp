@@ -18,26 +18,77 @@ constexpr int kPlanes = 4;
 constexpr std::size_t kHeaderBytes = 4;
 constexpr std::size_t kTrailerBytes = 2;
 
-// One plane byte spread over eight pixel bytes in memory order, 0 or 1 each.
-constexpr std::array<uint64_t, 256> kSpreadPlaneByte = [] {
-  std::array<uint64_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    for (int pixel = 0; pixel < 8; ++pixel) {
-      const uint64_t bit = (b >> (7 - pixel)) & 1;
-      const int byteInWord = std::endian::native == std::endian::little ? pixel : 7 - pixel;
-      table[b] |= bit << (8 * byteInWord);
+// One plane byte spread over eight pixel bytes in memory order, each 0 or 1 << plane.
+constexpr std::array<std::array<uint64_t, 256>, kPlanes> kSpreadPlaneByte = [] {
+  std::array<std::array<uint64_t, 256>, kPlanes> tables{};
+  for (int plane = 0; plane < kPlanes; ++plane) {
+    for (int b = 0; b < 256; ++b) {
+      for (int pixel = 0; pixel < 8; ++pixel) {
+        const uint64_t bit = (b >> (7 - pixel)) & 1;
+        const int byteInWord = std::endian::native == std::endian::little ? pixel : 7 - pixel;
+        tables[plane][b] |= bit << (8 * byteInWord + plane);
+      }
     }
   }
-  return table;
+  return tables;
 }();
 
 int BytesPerPlaneRow(int width) { return (width + 7) / 8; }
 
 // Eight pixels of colours from the four plane bytes of one column of a row.
 inline uint64_t EightPixels(const uint8_t* planeRow, int bytesPerPlane, int column) {
-  return kSpreadPlaneByte[planeRow[column]] | (kSpreadPlaneByte[planeRow[bytesPerPlane + column]] << 1) |
-         (kSpreadPlaneByte[planeRow[2 * bytesPerPlane + column]] << 2) |
-         (kSpreadPlaneByte[planeRow[3 * bytesPerPlane + column]] << 3);
+  return kSpreadPlaneByte[0][planeRow[column]] | kSpreadPlaneByte[1][planeRow[bytesPerPlane + column]] |
+         kSpreadPlaneByte[2][planeRow[2 * bytesPerPlane + column]] |
+         kSpreadPlaneByte[3][planeRow[3 * bytesPerPlane + column]];
+}
+
+// The first count (1 to 7) of eight pixels, in fixed-size stores rather than a memcpy of variable length.
+inline void StoreFirstPixels(uint8_t* dst, uint64_t pixels, int count) {
+  uint8_t bytes[8];
+  std::memcpy(bytes, &pixels, 8);
+  int done = 0;
+  if (count & 4) {
+    std::memcpy(dst, bytes, 4);
+    done = 4;
+  }
+  if (count & 2) {
+    std::memcpy(dst + done, bytes + done, 2);
+    done += 2;
+  }
+  if (count & 1) dst[done] = bytes[done];
+}
+
+// Copies a whole block that lies inside the clip rectangle.
+void CopyRows(uint8_t* dst, const uint8_t* planeRow, int width, int height) {
+  const int bytesPerPlane = BytesPerPlaneRow(width);
+  const int fullColumns = width / 8, tail = width % 8;
+  // Row pointers are stepped, not looked up: a store through uint8_t* may alias the library's state,
+  // which the compiler would otherwise read again for every row.
+  for (int row = 0; row < height; ++row, dst += machine::kScreenWidth, planeRow += kPlanes * bytesPerPlane) {
+    for (int c = 0; c < fullColumns; ++c) {
+      const uint64_t pixels = EightPixels(planeRow, bytesPerPlane, c);
+      std::memcpy(dst + 8 * c, &pixels, 8);
+    }
+    if (tail) StoreFirstPixels(dst + 8 * fullColumns, EightPixels(planeRow, bytesPerPlane, fullColumns), tail);
+  }
+}
+
+// The same for blocks 9 to 15 pixels wide, the tiles' and the cursor's: a row's eight plane bytes are
+// one word, so each row costs one load from the block.
+void CopyRowsOfTwoBytes(uint8_t* dst, const uint8_t* planeRow, int width, int height) {
+  const int tail = width - 8;
+  for (int row = 0; row < height; ++row, dst += machine::kScreenWidth, planeRow += kPlanes * 2) {
+    uint64_t planes;
+    std::memcpy(&planes, planeRow, 8);
+    if constexpr (std::endian::native != std::endian::little) planes = __builtin_bswap64(planes);
+    auto byte = [planes](int i) { return static_cast<uint8_t>(planes >> (8 * i)); };
+    const uint64_t left = kSpreadPlaneByte[0][byte(0)] | kSpreadPlaneByte[1][byte(2)] |
+                          kSpreadPlaneByte[2][byte(4)] | kSpreadPlaneByte[3][byte(6)];
+    const uint64_t right = kSpreadPlaneByte[0][byte(1)] | kSpreadPlaneByte[1][byte(3)] |
+                           kSpreadPlaneByte[2][byte(5)] | kSpreadPlaneByte[3][byte(7)];
+    std::memcpy(dst, &left, 8);
+    StoreFirstPixels(dst + 8, right, tail);
+  }
 }
 
 inline uint8_t Combine(uint8_t screen, uint8_t image, int16_t op) {
@@ -113,18 +164,11 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, int16_t op) {
 
   if (op == CopyPut && area.x1 == left && area.y1 == top && area.x2 == left + width - 1 &&
       area.y2 == top + height - 1) {
-    const int fullColumns = width / 8, tail = width % 8;
-    for (int row = 0; row < height; ++row) {
-      const uint8_t* planeRow = planes + row * rowBytes;
-      uint8_t* dst = ActiveRow(top + row) + left;
-      for (int c = 0; c < fullColumns; ++c) {
-        const uint64_t pixels = EightPixels(planeRow, bytesPerPlane, c);
-        std::memcpy(dst + 8 * c, &pixels, 8);
-      }
-      if (tail) {
-        const uint64_t pixels = EightPixels(planeRow, bytesPerPlane, fullColumns);
-        std::memcpy(dst + 8 * fullColumns, &pixels, tail);
-      }
+    // The tile and cursor blocks are 9 to 16 pixels wide: their row layout is known at compile time.
+    if (bytesPerPlane == 2 && width % 8 != 0) {
+      CopyRowsOfTwoBytes(ActiveRow(top) + left, planes, width, height);
+    } else {
+      CopyRows(ActiveRow(top) + left, planes, width, height);
     }
   } else {
     const int firstCol = area.x1 - left, lastCol = area.x2 - left;  // columns of the block that show
