@@ -110,6 +110,7 @@ void CloseGraph() {
   graph.initialised = false;
   graph.smallFontTried = false;
   graph.smallFont = {};
+  graph.text = {};  // the stroked font is gone with its session; measuring falls back to the built-in one
 }
 
 void SetActivePage(int16_t page) {

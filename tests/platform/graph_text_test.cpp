@@ -145,6 +145,12 @@ TEST_F(SmallFontTest, LoadedOnceASessionAndLookedForAgainInTheNext) {
   EXPECT_EQ(TextWidth("i"), 8);
 }
 
+TEST_F(SmallFontTest, AfterCloseGraphTextIsMeasuredInTheBuiltInFont) {
+  CloseGraph();
+  EXPECT_EQ(TextWidth("iii"), 24);
+  EXPECT_EQ(TextHeight("i"), 8);
+}
+
 class BuiltInFontTest : public GraphTest {};
 
 TEST_F(BuiltInFontTest, EightByEightAndScaledByItsSize) {
