@@ -9,6 +9,7 @@
 #include "machine/script_host/script_host.h"
 #include "machine/video.h"
 #include "platform/graph.h"
+#include "platform/graph_file_formats.h"
 #include "support/scratch_dir.h"
 
 namespace graph_test {
@@ -37,6 +38,13 @@ inline int CountColour(int colour, int x1 = 0, int y1 = 0, int x2 = machine::kSc
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) count += machine::PixelAt(page, x, y) == colour;
   return count;
+}
+
+// Puts a driver or font file's checksum right again after a change, so that only the change is judged.
+inline void Reseal(std::vector<uint8_t>& bytes) {
+  const uint16_t sum = graph_files::Checksum(std::span<const uint8_t>(bytes).first(bytes.size() - 2));
+  bytes[bytes.size() - 2] = static_cast<uint8_t>(sum & 0xFF);
+  bytes[bytes.size() - 1] = static_cast<uint8_t>(sum >> 8);
 }
 
 inline void FillPage(int page, uint8_t colour) { machine::video.pages[page].fill(colour); }

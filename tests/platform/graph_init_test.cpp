@@ -6,7 +6,6 @@
 
 #include "graph_fixture.h"
 #include "machine/memory.h"
-#include "platform/graph_file_formats.h"
 
 namespace {
 
@@ -20,12 +19,7 @@ int16_t Init(int16_t mode = EGAHi, int16_t driver = EGAVGA_DRIVER) {
 
 std::vector<uint8_t> GoodDriver() { return support::ReadBytes(support::BuildDir() + "/EGAVGA.BGI"); }
 
-// Puts the checksum right again after a change, so that only the change itself is judged.
-void Reseal(std::vector<uint8_t>& bytes) {
-  const uint16_t sum = graph_files::Checksum(std::span<const uint8_t>(bytes).first(bytes.size() - 2));
-  bytes[bytes.size() - 2] = static_cast<uint8_t>(sum & 0xFF);
-  bytes[bytes.size() - 1] = static_cast<uint8_t>(sum >> 8);
-}
+using graph_test::Reseal;
 
 constexpr std::size_t kVersionAt = 8, kModeAt = 12, kPaletteAt = 12 + graph_files::kDriverModeBytes;
 

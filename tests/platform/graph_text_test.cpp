@@ -186,6 +186,17 @@ void Corrupt(const support::ScratchDir& dir, std::size_t at) {
   support::WriteBytes(dir.File("LITT.CHR"), bytes);
 }
 
+// Changes a byte and puts the checksum right, so that the font's content itself is judged.
+void Alter(const support::ScratchDir& dir, std::size_t at, uint8_t value) {
+  auto bytes = support::ReadBytes(dir.File("LITT.CHR"));
+  bytes[at] = value;
+  graph_test::Reseal(bytes);
+  support::WriteBytes(dir.File("LITT.CHR"), bytes);
+}
+
+constexpr std::size_t kGlyphTableAt = graph_files::kFontHeaderBytes;
+constexpr std::size_t AdvanceOf(char c) { return kGlyphTableAt + graph_files::kFontGlyphEntryBytes * (c - ' '); }
+
 TEST(SmallFontFallback, TheBuiltInFontAtSizeOneStandsIn) {
   const BrokenFont cases[] = {
       {"missing", [](const support::ScratchDir& d) { std::filesystem::remove(d.File("LITT.CHR")); }, grFontNotFound},
@@ -197,6 +208,10 @@ TEST(SmallFontFallback, TheBuiltInFontAtSizeOneStandsIn) {
        grInvalidFont},
       {"magic", [](const support::ScratchDir& d) { Corrupt(d, 0); }, grInvalidFont},
       {"a glyph's stroke", [](const support::ScratchDir& d) { Corrupt(d, 400); }, grInvalidFont},
+      // Well sealed, but M would reach past its advance into its neighbour, out of the measured box.
+      {"M narrower than its strokes", [](const support::ScratchDir& d) { Alter(d, AdvanceOf('M'), 6); }, grInvalidFont},
+      {"another version", [](const support::ScratchDir& d) { Alter(d, 8, 2); }, grInvalidFont},
+      {"a glyph taller than the cell", [](const support::ScratchDir& d) { Alter(d, 10, 6); }, grInvalidFont},
       {"truncated",
        [](const support::ScratchDir& d) {
          auto bytes = support::ReadBytes(d.File("LITT.CHR"));
