@@ -132,6 +132,10 @@ void EditorWindow::Click(int egaX, int egaY, int button) {
   Xdotool({"click", std::to_string(button)});
 }
 
+void EditorWindow::Press(int button) { Xdotool({"mousedown", std::to_string(button)}); }
+
+void EditorWindow::Release(int button) { Xdotool({"mouseup", std::to_string(button)}); }
+
 void EditorWindow::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }
 
 void EditorWindow::Type(const std::string& text) { Xdotool({"type", "--delay", "40", text}); }

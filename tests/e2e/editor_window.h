@@ -56,6 +56,8 @@ class EditorWindow {
 
   void MoveTo(int egaX, int egaY);
   void Click(int egaX, int egaY, int button = kLeftButton);
+  void Press(int button = kLeftButton);
+  void Release(int button = kLeftButton);
   void Key(const std::string& keys);  // xdotool key names: "F3", "y", "Print", "ctrl+c"
   void Type(const std::string& text);
   bool RequestClose();  // the window manager's close button

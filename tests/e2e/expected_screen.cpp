@@ -24,6 +24,8 @@ std::string XdotoolKeyName(const std::string& name) {
   return name;
 }
 
+script::Button ScriptButton(int xButton) { return xButton == kRightButton ? script::Button::Right : script::Button::Left; }
+
 }  // namespace
 
 machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files) {
@@ -36,8 +38,12 @@ machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& fi
       case Step::Kind::Key: actions.Key(step.what); break;
       case Step::Kind::Text: actions.Text(step.what); break;
       case Step::Kind::Click:
-        actions.Move(step.x, step.y).Click(step.button == kRightButton ? script::Button::Right : script::Button::Left);
+        actions.Move(step.x, step.y).Click(ScriptButton(step.button));
         break;
+      case Step::Kind::Move: actions.Move(step.x, step.y); break;
+      case Step::Kind::Press: actions.Press(ScriptButton(step.button)); break;
+      case Step::Kind::Release: actions.Release(ScriptButton(step.button)); break;
+      case Step::Kind::Pause: actions.Wait(static_cast<uint32_t>(step.x)); break;
     }
     actions.Wait(kStepMs);
   }
@@ -50,12 +56,20 @@ void Play(EditorWindow& window, const Step& step) {
     case Step::Kind::Key: window.Key(XdotoolKeyName(step.what)); break;
     case Step::Kind::Text: window.Type(step.what); break;
     case Step::Kind::Click: window.Click(step.x, step.y, step.button); break;
+    case Step::Kind::Move: window.MoveTo(step.x, step.y); break;
+    case Step::Kind::Press: window.Press(step.button); break;
+    case Step::Kind::Release: window.Release(step.button); break;
+    case Step::Kind::Pause: break;
   }
 }
 
-testing::AssertionResult SideBySide::Do(const Step& step) {
+void SideBySide::Play(const Step& step) {
   played_.push_back(step);
-  Play(window_, step);
+  e2e::Play(window_, step);
+}
+
+testing::AssertionResult SideBySide::Do(const Step& step) {
+  Play(step);
   return Compare();
 }
 

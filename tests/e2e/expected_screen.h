@@ -15,16 +15,22 @@
 namespace e2e {
 
 struct Step {
-  enum class Kind { Key, Text, Click };
+  enum class Kind { Key, Text, Click, Move, Press, Release, Pause };
   Kind kind = Kind::Key;
   std::string what;  // a key name as machine::KeyStrokeForName knows it, or the text typed
-  int x = 0, y = 0;  // EGA pixel of a click
+  int x = 0, y = 0;  // EGA pixel of a click or a move
   int button = kLeftButton;
 };
 
 inline Step KeyStep(std::string name) { return {Step::Kind::Key, std::move(name)}; }
 inline Step TextStep(std::string text) { return {Step::Kind::Text, std::move(text)}; }
 inline Step ClickStep(int x, int y, int button = kLeftButton) { return {Step::Kind::Click, "", x, y, button}; }
+// Time for the editor on the script host to finish what it shows for a while (a 3-second message); the
+// window needs none, since each step there waits for the screen.
+inline Step PauseStep(int ms) { return {Step::Kind::Pause, "", ms}; }
+inline Step MoveStep(int x, int y) { return {Step::Kind::Move, "", x, y}; }
+inline Step PressStep(int button = kLeftButton) { return {Step::Kind::Press, "", 0, 0, button}; }
+inline Step ReleaseStep(int button = kLeftButton) { return {Step::Kind::Release, "", 0, 0, button}; }
 
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -45,11 +51,12 @@ class SideBySide {
   // Plays the step, then compares.
   testing::AssertionResult Do(const Step& step);
   testing::AssertionResult Do(const std::vector<Step>& steps);
+  // Plays the step only, for a look at what the window shows on the way.
+  void Play(const Step& step);
+  testing::AssertionResult Compare();
   const machine::RgbImage& LastShot() const { return shot_; }
 
  private:
-  testing::AssertionResult Compare();
-
   EditorWindow& window_;
   Files files_;
   std::vector<Step> played_;
