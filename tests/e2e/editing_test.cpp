@@ -64,11 +64,18 @@ TEST(Painting, EdgePixelsSelectAndPaintExactlyOnEveryWindowSize) {
   SKIP_WITHOUT_X_TOOLS();
   struct Desktop {
     int width, height;
+    int resizeWidth = 0, resizeHeight = 0;  // the window resized by the user, bars at the sides
   };
-  for (const Desktop desktop : {Desktop{1600, 1200}, Desktop{1024, 768}}) {
-    SCOPED_TRACE(std::to_string(desktop.width) + " x " + std::to_string(desktop.height));
+  for (const Desktop desktop : {Desktop{1600, 1200}, Desktop{1024, 768}, Desktop{1600, 1200, 901, 517}}) {
+    SCOPED_TRACE(std::to_string(desktop.width) + " x " + std::to_string(desktop.height) + ", window resized to " +
+                 std::to_string(desktop.resizeWidth) + " x " + std::to_string(desktop.resizeHeight));
     Session s({}, desktop.width, desktop.height);
     ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+    if (desktop.resizeWidth > 0) {
+      s.window.Resize(desktop.resizeWidth, desktop.resizeHeight);
+      ASSERT_EQ(s.window.Width(), desktop.resizeWidth);
+      ASSERT_EQ(s.window.Height(), desktop.resizeHeight);
+    }
     ASSERT_TRUE(s.user.Started());
     const std::vector<Step> steps = {
         ClickStep(140, 60),                 // top-left border pixel of the right-hand box of the top row: tile 6
@@ -199,6 +206,7 @@ TEST(Loading, AThousandByteFileIsRefusedAndTheMapStays) {
   ASSERT_TRUE(s.user.Do(Save("after")));
   EXPECT_EQ(support::ReadBytes(s.dir.File("after.trk")), NewTrackFile({{Cell(7, 7), 6}}));
   EXPECT_EQ(support::ReadBytes(s.dir.File("short.trk")), shortFile);
+  EXPECT_EQ(s.editor.Errors(), "") << "the beep, with no sound card, says nothing on the terminal";
   int redPixels = 0;
   for (int y = 280; y < 292; ++y) {
     for (int x = 20; x < 120; ++x) redPixels += PixelOf(message, x, y) == lightRed;

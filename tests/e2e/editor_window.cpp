@@ -106,15 +106,24 @@ EditorWindow::EditorWindow(const VirtualScreen& screen, EditorProcess& editor, i
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!window_) return;
+  ReadGeometry();
+  // No window manager gives the focus: take it, and put the pointer over the window as a user would.
+  Xdotool({"windowfocus", std::to_string(window_)});
+  while (FileExists(ShotName(firstShotNumber_))) ++firstShotNumber_;
+}
+
+void EditorWindow::ReadGeometry() {
   const auto geometry = screen_.Run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window_)});
   std::istringstream lines(geometry.output);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("WIDTH=", 0) == 0) width_ = std::stoi(line.substr(6));
     if (line.rfind("HEIGHT=", 0) == 0) height_ = std::stoi(line.substr(7));
   }
-  // No window manager gives the focus: take it, and put the pointer over the window as a user would.
-  Xdotool({"windowfocus", std::to_string(window_)});
-  while (FileExists(ShotName(firstShotNumber_))) ++firstShotNumber_;
+}
+
+void EditorWindow::Resize(int width, int height) {
+  Xdotool({"windowsize", "--sync", std::to_string(window_), std::to_string(width), std::to_string(height)});
+  ReadGeometry();
 }
 
 void EditorWindow::Xdotool(std::vector<std::string> args) {

@@ -54,6 +54,9 @@ class EditorWindow {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
+  // Resizes the window as a user dragging its border would, and waits until it has the new size.
+  void Resize(int width, int height);
+
   void MoveTo(int egaX, int egaY);
   void Click(int egaX, int egaY, int button = kLeftButton);
   void Press(int button = kLeftButton);
@@ -70,6 +73,7 @@ class EditorWindow {
 
  private:
   void Xdotool(std::vector<std::string> args);
+  void ReadGeometry();
 
   const VirtualScreen& screen_;
   EditorProcess& editor_;
