@@ -126,8 +126,10 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
     script::AdvanceClockTo(deadline);
     return false;
   }
-  // Time jumps to the next event, or to the end of the wait if that comes first.
-  script::AdvanceClockTo(std::clamp(state.events[state.next].atMs, state.now, deadline));
+  // Time jumps to the next event, or to the end of the wait if that comes first. A key already due but
+  // held back by a full keyboard buffer waits for the program, so the wait runs to its end.
+  const uint32_t nextAt = state.events[state.next].atMs;
+  script::AdvanceClockTo(nextAt <= state.now ? deadline : std::min(nextAt, deadline));
   return script::DeliverDueEvents();
 }
 

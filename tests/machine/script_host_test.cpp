@@ -63,6 +63,9 @@ TEST(ScriptHost, KeysWaitForRoomInTheKeyboardBuffer) {
   host::Poll();
   EXPECT_EQ(machine::KeysInBuffer(), machine::kKeyboardBufferCapacity);
   EXPECT_EQ(script::EventsLeft(), 5u);
+  // A wait for time still passes while the held keys wait for room.
+  EXPECT_FALSE(host::Wait(200, host::WaitReason::Time));
+  EXPECT_EQ(script::Now(), 200u);
   machine::PopKey();
   host::Poll();
   EXPECT_EQ(script::EventsLeft(), 4u);
