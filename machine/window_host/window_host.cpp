@@ -1,6 +1,6 @@
 // The window host: the machine in an SDL2 window. Events are taken in when the program polls or waits;
 // the picture is presented only when something visible changed, at most once per display refresh; waits
-// block in SDL's event wait, so an idle editor sleeps.
+// block on the X server's socket (or in SDL's event wait elsewhere), so an idle editor sleeps.
 #include <SDL.h>
 
 #include <algorithm>
