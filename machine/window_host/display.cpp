@@ -99,9 +99,11 @@ void Display::Relayout() {
   }
   layout_ = LayoutFor(target_->w, target_->h);
   columnMap_.resize(layout_.width);
-  for (int x = 0; x < layout_.width; ++x) columnMap_[x] = SourceIndex(x, layout_.width, machine::kScreenWidth);
+  for (int x = 0; x < layout_.width; ++x)
+    columnMap_[x] = SourceIndex(x, layout_.width, machine::kScreenWidth);
   rowMap_.resize(layout_.height);
-  for (int y = 0; y < layout_.height; ++y) rowMap_[y] = SourceIndex(y, layout_.height, machine::kScreenHeight);
+  for (int y = 0; y < layout_.height; ++y)
+    rowMap_[y] = SourceIndex(y, layout_.height, machine::kScreenHeight);
 }
 
 void Display::ComposeFrame() {
@@ -129,11 +131,13 @@ void Display::ComposeFrame() {
 void Display::ScaleRows(int firstRow, int lastRow) {
   auto* pixels = static_cast<uint8_t*>(target_->pixels);
   for (int y = firstRow; y <= lastRow; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<std::size_t>(layout_.top + y) * target_->pitch) +
-                layout_.left;
+    auto* out =
+        reinterpret_cast<uint32_t*>(pixels + static_cast<std::size_t>(layout_.top + y) * target_->pitch) +
+        layout_.left;
     if (y > firstRow && rowMap_[y] == rowMap_[y - 1]) {
       // Rows showing the same EGA row are copies of the one above.
-      std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - target_->pitch, layout_.width * sizeof(uint32_t));
+      std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - target_->pitch,
+                  layout_.width * sizeof(uint32_t));
       continue;
     }
     const uint8_t* source = &frame_[static_cast<std::size_t>(rowMap_[y]) * machine::kScreenWidth];

@@ -46,8 +46,8 @@ class Display {
   PictureLayout layout_;
   bool wholeWindow_ = true;
   std::array<uint32_t, machine::kColourCount> colours_{};
-  std::vector<int> columnMap_;  // picture column -> EGA column
-  std::vector<int> rowMap_;     // picture row -> EGA row
+  std::vector<int> columnMap_;   // picture column -> EGA column
+  std::vector<int> rowMap_;      // picture row -> EGA row
   machine::PagePixels frame_{};  // what the window shows now, in colour indices
   machine::PagePixels next_{};
   std::array<bool, machine::kScreenHeight> rowChanged_{};

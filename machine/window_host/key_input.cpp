@@ -12,20 +12,30 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 27> kKeyNames = {{
-    {SDLK_F1, "F1"},       {SDLK_F2, "F2"},         {SDLK_F3, "F3"},        {SDLK_F4, "F4"},
-    {SDLK_F5, "F5"},       {SDLK_F6, "F6"},         {SDLK_F7, "F7"},        {SDLK_F8, "F8"},
-    {SDLK_F9, "F9"},       {SDLK_F10, "F10"},       {SDLK_F11, "F11"},      {SDLK_F12, "F12"},
-    {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"}, {SDLK_BACKSPACE, "Backspace"}, {SDLK_TAB, "Tab"},
-    {SDLK_ESCAPE, "Esc"},  {SDLK_HOME, "Home"},     {SDLK_END, "End"},      {SDLK_UP, "Up"},
-    {SDLK_DOWN, "Down"},   {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},  {SDLK_PAGEUP, "PgUp"},
-    {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"},      {SDLK_DELETE, "Del"},
+    {SDLK_F1, "F1"},         {SDLK_F2, "F2"},          {SDLK_F3, "F3"},
+    {SDLK_F4, "F4"},         {SDLK_F5, "F5"},          {SDLK_F6, "F6"},
+    {SDLK_F7, "F7"},         {SDLK_F8, "F8"},          {SDLK_F9, "F9"},
+    {SDLK_F10, "F10"},       {SDLK_F11, "F11"},        {SDLK_F12, "F12"},
+    {SDLK_RETURN, "Enter"},  {SDLK_KP_ENTER, "Enter"}, {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},       {SDLK_ESCAPE, "Esc"},     {SDLK_HOME, "Home"},
+    {SDLK_END, "End"},       {SDLK_UP, "Up"},          {SDLK_DOWN, "Down"},
+    {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},    {SDLK_PAGEUP, "PgUp"},
+    {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"},     {SDLK_DELETE, "Del"},
 }};
 
 // With Num Lock off the keypad is a second set of cursor and editing keys; with it on the digits arrive
 // as typed text.
 constexpr std::array<KeyName, 10> kKeypadKeys = {{
-    {SDLK_KP_7, "Home"}, {SDLK_KP_8, "Up"},    {SDLK_KP_9, "PgUp"}, {SDLK_KP_4, "Left"}, {SDLK_KP_6, "Right"},
-    {SDLK_KP_1, "End"},  {SDLK_KP_2, "Down"},  {SDLK_KP_3, "PgDn"}, {SDLK_KP_0, "Ins"},  {SDLK_KP_PERIOD, "Del"},
+    {SDLK_KP_7, "Home"},
+    {SDLK_KP_8, "Up"},
+    {SDLK_KP_9, "PgUp"},
+    {SDLK_KP_4, "Left"},
+    {SDLK_KP_6, "Right"},
+    {SDLK_KP_1, "End"},
+    {SDLK_KP_2, "Down"},
+    {SDLK_KP_3, "PgDn"},
+    {SDLK_KP_0, "Ins"},
+    {SDLK_KP_PERIOD, "Del"},
 }};
 
 std::optional<std::string_view> NameOf(SDL_Keycode key, uint16_t modifiers) {

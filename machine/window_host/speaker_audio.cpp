@@ -11,7 +11,7 @@ namespace window_host {
 namespace {
 
 constexpr int kSampleRate = 48000;
-constexpr int kBufferSamples = 512;  // about 11 ms: a tone starts and stops close to when it is asked
+constexpr int kBufferSamples = 512;   // about 11 ms: a tone starts and stops close to when it is asked
 constexpr int16_t kAmplitude = 6000;  // a square wave is loud; keep it well below full scale
 constexpr uint32_t kCloseAfterSilenceMs = 10000;
 

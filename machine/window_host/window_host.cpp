@@ -2,13 +2,13 @@
 // the picture is presented only when something visible changed, at most once per display refresh; waits
 // block on the X server's socket (or in SDL's event wait elsewhere), so an idle editor sleeps.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <poll.h>
 #include <thread>
 
 #include "machine/host.h"
@@ -44,7 +44,9 @@ constexpr bool kNaive = false;
 // Asking SDL more often than this brings in nothing new.
 constexpr int64_t kPumpIntervalUs = 1000;
 
-int64_t NowUs() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startTime).count(); }
+int64_t NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - startTime).count();
+}
 
 struct Shown {
   int page = -1;
@@ -133,15 +135,20 @@ bool TakeIn(const SDL_Event& event) {
       return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: machine::RaiseBreak(); return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          machine::RaiseBreak();
+          return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: state.display.Invalidate(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+          state.display.Invalidate();
+          break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           state.refreshUs = static_cast<int64_t>(state.display.RefreshIntervalMs() * 1000.0);
           break;
-        default: break;
+        default:
+          break;
       }
       return false;
     case SDL_KEYDOWN:
@@ -268,9 +275,13 @@ bool Wait(uint32_t timeoutMs, WaitReason /*reason*/) {
   return input;
 }
 
-uint32_t NowMs() { return static_cast<uint32_t>(window_host::NowUs() / 1000); }
+uint32_t NowMs() {
+  return static_cast<uint32_t>(window_host::NowUs() / 1000);
+}
 
-void SpeakerChanged(int hz) { PlaySpeaker(hz); }
+void SpeakerChanged(int hz) {
+  PlaySpeaker(hz);
+}
 
 bool WriteConsole(std::string_view text) {
   // A closed pipe on standard output is a failed write to report, not a signal that ends the editor.

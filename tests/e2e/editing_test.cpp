@@ -21,18 +21,21 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kTerrainStart = 901, kNewFileBytes = 1802, kMarker = 900;
 
-#define SKIP_WITHOUT_X_TOOLS()                                                      \
-  do {                                                                              \
-    if (const std::string missing = MissingTool(); !missing.empty()) {              \
+#define SKIP_WITHOUT_X_TOOLS()                                                       \
+  do {                                                                               \
+    if (const std::string missing = MissingTool(); !missing.empty()) {               \
       GTEST_SKIP() << missing << " is not installed: the real window is not tested"; \
-    }                                                                               \
+    }                                                                                \
   } while (false)
 
 // One editor on its own virtual screen, started in a scratch folder holding the given files.
 struct Session {
   explicit Session(const Files& files = {}, int screenWidth = 1600, int screenHeight = 1200)
-      : seeded(Seed(dir, files)), screen(screenWidth, screenHeight), editor(screen.Environment()),
-        window(screen, editor), user(window, files) {}
+      : seeded(Seed(dir, files)),
+        screen(screenWidth, screenHeight),
+        editor(screen.Environment()),
+        window(screen, editor),
+        user(window, files) {}
   static bool Seed(const support::ScratchDir& dir, const Files& files) {
     for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
     return true;
@@ -53,10 +56,16 @@ Bytes NewTrackFile(const std::vector<std::pair<int, uint8_t>>& cells) {
   return bytes;
 }
 
-int Cell(int col, int row) { return row * 30 + col; }
+int Cell(int col, int row) {
+  return row * 30 + col;
+}
 
-std::vector<Step> Save(const std::string& typed) { return {KeyStep("F2"), TextStep(typed), KeyStep("Enter")}; }
-std::vector<Step> Load(const std::string& typed) { return {KeyStep("F1"), TextStep(typed), KeyStep("Enter")}; }
+std::vector<Step> Save(const std::string& typed) {
+  return {KeyStep("F2"), TextStep(typed), KeyStep("Enter")};
+}
+std::vector<Step> Load(const std::string& typed) {
+  return {KeyStep("F1"), TextStep(typed), KeyStep("Enter")};
+}
 
 // Palette boxes and grid cells are hit to the exact pixel, at any window size: the borders of boxes, the
 // first and the last pixel of a cell's hit rectangle, and the lines and frame that belong to none.
@@ -67,8 +76,9 @@ TEST(Painting, EdgePixelsSelectAndPaintExactlyOnEveryWindowSize) {
     int resizeWidth = 0, resizeHeight = 0;  // the window resized by the user, bars at the sides
   };
   for (const Desktop desktop : {Desktop{1600, 1200}, Desktop{1024, 768}, Desktop{1600, 1200, 901, 517}}) {
-    SCOPED_TRACE(std::to_string(desktop.width) + " x " + std::to_string(desktop.height) + ", window resized to " +
-                 std::to_string(desktop.resizeWidth) + " x " + std::to_string(desktop.resizeHeight));
+    SCOPED_TRACE(std::to_string(desktop.width) + " x " + std::to_string(desktop.height) +
+                 ", window resized to " + std::to_string(desktop.resizeWidth) + " x " +
+                 std::to_string(desktop.resizeHeight));
     Session s({}, desktop.width, desktop.height);
     ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
     if (desktop.resizeWidth > 0) {
@@ -78,8 +88,8 @@ TEST(Painting, EdgePixelsSelectAndPaintExactlyOnEveryWindowSize) {
     }
     ASSERT_TRUE(s.user.Started());
     const std::vector<Step> steps = {
-        ClickStep(140, 60),                 // top-left border pixel of the right-hand box of the top row: tile 6
-        ClickStep(201, 26),                 // first pixel of cell (0,0)
+        ClickStep(140, 60),  // top-left border pixel of the right-hand box of the top row: tile 6
+        ClickStep(201, 26),  // first pixel of cell (0,0)
         ClickStep(20, 90, kRightButton),    // left-hand box of the second row, right button: tile 2
         ClickStep(213, 35),                 // last pixel of cell (0,0)'s hit rectangle
         ClickStep(164, 198),                // bottom-right border pixel of the last box: tile 18
@@ -93,7 +103,8 @@ TEST(Painting, EdgePixelsSelectAndPaintExactlyOnEveryWindowSize) {
         ClickStep(20, 60),                  // the empty top-left panel cell: nothing
         ClickStep(396, 176),                // first pixel of cell (15,15)
     };
-    for (const Step& step : steps) ASSERT_TRUE(s.user.Do(step)) << "click at (" << step.x << "," << step.y << ")";
+    for (const Step& step : steps)
+      ASSERT_TRUE(s.user.Do(step)) << "click at (" << step.x << "," << step.y << ")";
     ASSERT_TRUE(s.user.Do(Save("edges")));
     EXPECT_EQ(support::ReadBytes(s.dir.File("edges.trk")),
               NewTrackFile({{Cell(0, 0), 2}, {Cell(1, 1), 18}, {Cell(29, 29), 16}, {Cell(15, 15), 16}}));
@@ -107,9 +118,9 @@ TEST(Painting, ADragPaintsOneCell) {
   Session s;
   ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
   ASSERT_TRUE(s.user.Started());
-  ASSERT_TRUE(s.user.Do({ClickStep(100, 60), MoveStep(240, 50), PressStep(), MoveStep(260, 50), MoveStep(280, 60),
-                         ReleaseStep(), MoveStep(450, 100), PressStep(kRightButton), MoveStep(470, 100),
-                         ReleaseStep(kRightButton)}));
+  ASSERT_TRUE(s.user.Do({ClickStep(100, 60), MoveStep(240, 50), PressStep(), MoveStep(260, 50),
+                         MoveStep(280, 60), ReleaseStep(), MoveStep(450, 100), PressStep(kRightButton),
+                         MoveStep(470, 100), ReleaseStep(kRightButton)}));
   ASSERT_TRUE(s.user.Do(Save("drag")));
   EXPECT_EQ(support::ReadBytes(s.dir.File("drag.trk")), NewTrackFile({{Cell(3, 2), 1}, {Cell(19, 7), 1}}));
 }
@@ -175,7 +186,8 @@ TEST(Loading, ARealTrackShowsItsTerrainAndSavesBackUnchanged) {
   ASSERT_TRUE(s.user.Do(Save("copy")));
   Bytes expected(kNewFileBytes, 0);
   expected[kMarker] = 1;
-  std::copy(track.begin() + kTerrainStart, track.begin() + kTerrainStart + 900, expected.begin() + kTerrainStart);
+  std::copy(track.begin() + kTerrainStart, track.begin() + kTerrainStart + 900,
+            expected.begin() + kTerrainStart);
   EXPECT_EQ(support::ReadBytes(s.dir.File("copy.trk")), expected);
 }
 
@@ -191,14 +203,16 @@ TEST(Loading, AThousandByteFileIsRefusedAndTheMapStays) {
   ASSERT_TRUE(s.user.Do({KeyStep("F1"), TextStep("short")}));
   s.user.Play(KeyStep("Enter"));
   const auto lightRed = machine::kEgaPalette[12];
-  const machine::RgbImage message = s.window.ShotWhen([&](const machine::RgbImage& image) {
-    for (int y = 280; y < 292; ++y) {
-      for (int x = 20; x < 120; ++x) {
-        if (PixelOf(image, x, y) == lightRed) return true;
-      }
-    }
-    return false;
-  }, 2500);
+  const machine::RgbImage message = s.window.ShotWhen(
+      [&](const machine::RgbImage& image) {
+        for (int y = 280; y < 292; ++y) {
+          for (int x = 20; x < 120; ++x) {
+            if (PixelOf(image, x, y) == lightRed) return true;
+          }
+        }
+        return false;
+      },
+      2500);
   EXPECT_TRUE(s.editor.Running());
   s.user.Play(PauseStep(3500));
   ASSERT_TRUE(s.user.Compare()) << "asked again once the message has gone";

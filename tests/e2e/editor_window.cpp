@@ -71,10 +71,16 @@ std::optional<int> EditorProcess::WaitForExit(int timeoutMs) {
   return exitCode_;
 }
 
-bool EditorProcess::Running() { return !WaitForExit(0); }
+bool EditorProcess::Running() {
+  return !WaitForExit(0);
+}
 
-std::string EditorProcess::Output() const { return ReadAll(outPath_); }
-std::string EditorProcess::Errors() const { return ReadAll(errPath_); }
+std::string EditorProcess::Output() const {
+  return ReadAll(outPath_);
+}
+std::string EditorProcess::Errors() const {
+  return ReadAll(errPath_);
+}
 
 std::vector<std::string> EditorProcess::OutputLines() const {
   std::vector<std::string> lines;
@@ -98,7 +104,8 @@ EditorWindow::EditorWindow(const VirtualScreen& screen, EditorProcess& editor, i
     : screen_(screen), editor_(editor) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Clock::now() < end && editor_.Running()) {
-    const auto found = screen_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Brekko Terrain Editor - V1\\.1$"});
+    const auto found =
+        screen_.Run({"xdotool", "search", "--onlyvisible", "--name", "^Brekko Terrain Editor - V1\\.1$"});
     if (found.exitCode == 0 && !found.output.empty()) {
       window_ = std::stoul(found.output);
       break;
@@ -133,7 +140,8 @@ void EditorWindow::Xdotool(std::vector<std::string> args) {
 
 void EditorWindow::MoveTo(int egaX, int egaY) {
   const WindowPixel at = CentreOfEgaPixel(width_, height_, egaX, egaY);
-  Xdotool({"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(at.x), std::to_string(at.y)});
+  Xdotool({"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(at.x),
+           std::to_string(at.y)});
 }
 
 void EditorWindow::Click(int egaX, int egaY, int button) {
@@ -141,15 +149,25 @@ void EditorWindow::Click(int egaX, int egaY, int button) {
   Xdotool({"click", std::to_string(button)});
 }
 
-void EditorWindow::Press(int button) { Xdotool({"mousedown", std::to_string(button)}); }
+void EditorWindow::Press(int button) {
+  Xdotool({"mousedown", std::to_string(button)});
+}
 
-void EditorWindow::Release(int button) { Xdotool({"mouseup", std::to_string(button)}); }
+void EditorWindow::Release(int button) {
+  Xdotool({"mouseup", std::to_string(button)});
+}
 
-void EditorWindow::Key(const std::string& keys) { Xdotool({"key", "--delay", "40", keys}); }
+void EditorWindow::Key(const std::string& keys) {
+  Xdotool({"key", "--delay", "40", keys});
+}
 
-void EditorWindow::Type(const std::string& text) { Xdotool({"type", "--delay", "40", text}); }
+void EditorWindow::Type(const std::string& text) {
+  Xdotool({"type", "--delay", "40", text});
+}
 
-bool EditorWindow::RequestClose() { return screen_.RequestClose(window_); }
+bool EditorWindow::RequestClose() {
+  return screen_.RequestClose(window_);
+}
 
 machine::RgbImage EditorWindow::Shot() {
   int number = firstShotNumber_;
@@ -166,7 +184,8 @@ machine::RgbImage EditorWindow::Shot() {
   return image;
 }
 
-machine::RgbImage EditorWindow::ShotWhen(const std::function<bool(const machine::RgbImage&)>& done, int timeoutMs) {
+machine::RgbImage EditorWindow::ShotWhen(const std::function<bool(const machine::RgbImage&)>& done,
+                                         int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   machine::RgbImage image = Shot();
   while (!done(image) && Clock::now() < end && editor_.Running()) {

@@ -68,7 +68,8 @@ class EditorWindow {
   // Presses PrintScreen and reads the picture it saves to the next shotNNNN.png; empty if none came.
   machine::RgbImage Shot();
   // Shots until one satisfies done, or timeoutMs passed; the last shot.
-  machine::RgbImage ShotWhen(const std::function<bool(const machine::RgbImage&)>& done, int timeoutMs = 10000);
+  machine::RgbImage ShotWhen(const std::function<bool(const machine::RgbImage&)>& done,
+                             int timeoutMs = 10000);
   int ShotsTaken() const { return shots_; }
 
  private:

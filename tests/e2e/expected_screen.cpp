@@ -24,7 +24,9 @@ std::string XdotoolKeyName(const std::string& name) {
   return name;
 }
 
-script::Button ScriptButton(int xButton) { return xButton == kRightButton ? script::Button::Right : script::Button::Left; }
+script::Button ScriptButton(int xButton) {
+  return xButton == kRightButton ? script::Button::Right : script::Button::Left;
+}
 
 }  // namespace
 
@@ -35,15 +37,27 @@ machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& fi
   actions.Wait(kStartUpMs);
   for (const Step& step : steps) {
     switch (step.kind) {
-      case Step::Kind::Key: actions.Key(step.what); break;
-      case Step::Kind::Text: actions.Text(step.what); break;
+      case Step::Kind::Key:
+        actions.Key(step.what);
+        break;
+      case Step::Kind::Text:
+        actions.Text(step.what);
+        break;
       case Step::Kind::Click:
         actions.Move(step.x, step.y).Click(ScriptButton(step.button));
         break;
-      case Step::Kind::Move: actions.Move(step.x, step.y); break;
-      case Step::Kind::Press: actions.Press(ScriptButton(step.button)); break;
-      case Step::Kind::Release: actions.Release(ScriptButton(step.button)); break;
-      case Step::Kind::Pause: actions.Wait(static_cast<uint32_t>(step.x)); break;
+      case Step::Kind::Move:
+        actions.Move(step.x, step.y);
+        break;
+      case Step::Kind::Press:
+        actions.Press(ScriptButton(step.button));
+        break;
+      case Step::Kind::Release:
+        actions.Release(ScriptButton(step.button));
+        break;
+      case Step::Kind::Pause:
+        actions.Wait(static_cast<uint32_t>(step.x));
+        break;
     }
     actions.Wait(kStepMs);
   }
@@ -53,13 +67,26 @@ machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& fi
 
 void Play(EditorWindow& window, const Step& step) {
   switch (step.kind) {
-    case Step::Kind::Key: window.Key(XdotoolKeyName(step.what)); break;
-    case Step::Kind::Text: window.Type(step.what); break;
-    case Step::Kind::Click: window.Click(step.x, step.y, step.button); break;
-    case Step::Kind::Move: window.MoveTo(step.x, step.y); break;
-    case Step::Kind::Press: window.Press(step.button); break;
-    case Step::Kind::Release: window.Release(step.button); break;
-    case Step::Kind::Pause: break;
+    case Step::Kind::Key:
+      window.Key(XdotoolKeyName(step.what));
+      break;
+    case Step::Kind::Text:
+      window.Type(step.what);
+      break;
+    case Step::Kind::Click:
+      window.Click(step.x, step.y, step.button);
+      break;
+    case Step::Kind::Move:
+      window.MoveTo(step.x, step.y);
+      break;
+    case Step::Kind::Press:
+      window.Press(step.button);
+      break;
+    case Step::Kind::Release:
+      window.Release(step.button);
+      break;
+    case Step::Kind::Pause:
+      break;
   }
 }
 
@@ -82,7 +109,8 @@ testing::AssertionResult SideBySide::Do(const std::vector<Step>& steps) {
 
 testing::AssertionResult SideBySide::Compare() {
   const machine::RgbImage expected = ScriptedScreen(played_, files_);
-  shot_ = window_.ShotWhen([&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
+  shot_ = window_.ShotWhen(
+      [&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
   auto same = SameScreen(shot_, expected);
   if (!same) same << ", after " << played_.size() << " steps";
   return same;
@@ -90,8 +118,8 @@ testing::AssertionResult SideBySide::Compare() {
 
 testing::AssertionResult SameScreen(const machine::RgbImage& actual, const machine::RgbImage& expected) {
   if (actual.width != expected.width || actual.height != expected.height) {
-    return testing::AssertionFailure() << "the picture is " << actual.width << " x " << actual.height << ", not "
-                                       << expected.width << " x " << expected.height;
+    return testing::AssertionFailure() << "the picture is " << actual.width << " x " << actual.height
+                                       << ", not " << expected.width << " x " << expected.height;
   }
   int differing = 0;
   std::ostringstream first;
@@ -99,7 +127,9 @@ testing::AssertionResult SameScreen(const machine::RgbImage& actual, const machi
     for (int x = 0; x < actual.width; ++x) {
       const uint32_t got = PixelOf(actual, x, y), want = PixelOf(expected, x, y);
       if (got == want) continue;
-      if (differing++ == 0) first << std::hex << "first at (" << std::dec << x << "," << y << "): 0x" << std::hex << got << " instead of 0x" << want;
+      if (differing++ == 0)
+        first << std::hex << "first at (" << std::dec << x << "," << y << "): 0x" << std::hex << got
+              << " instead of 0x" << want;
     }
   }
   if (differing == 0) return testing::AssertionSuccess();

@@ -22,15 +22,29 @@ struct Step {
   int button = kLeftButton;
 };
 
-inline Step KeyStep(std::string name) { return {Step::Kind::Key, std::move(name)}; }
-inline Step TextStep(std::string text) { return {Step::Kind::Text, std::move(text)}; }
-inline Step ClickStep(int x, int y, int button = kLeftButton) { return {Step::Kind::Click, "", x, y, button}; }
+inline Step KeyStep(std::string name) {
+  return {Step::Kind::Key, std::move(name)};
+}
+inline Step TextStep(std::string text) {
+  return {Step::Kind::Text, std::move(text)};
+}
+inline Step ClickStep(int x, int y, int button = kLeftButton) {
+  return {Step::Kind::Click, "", x, y, button};
+}
 // Time for the editor on the script host to finish what it shows for a while (a 3-second message); the
 // window needs none, since each step there waits for the screen.
-inline Step PauseStep(int ms) { return {Step::Kind::Pause, "", ms}; }
-inline Step MoveStep(int x, int y) { return {Step::Kind::Move, "", x, y}; }
-inline Step PressStep(int button = kLeftButton) { return {Step::Kind::Press, "", 0, 0, button}; }
-inline Step ReleaseStep(int button = kLeftButton) { return {Step::Kind::Release, "", 0, 0, button}; }
+inline Step PauseStep(int ms) {
+  return {Step::Kind::Pause, "", ms};
+}
+inline Step MoveStep(int x, int y) {
+  return {Step::Kind::Move, "", x, y};
+}
+inline Step PressStep(int button = kLeftButton) {
+  return {Step::Kind::Press, "", 0, 0, button};
+}
+inline Step ReleaseStep(int button = kLeftButton) {
+  return {Step::Kind::Release, "", 0, 0, button};
+}
 
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 

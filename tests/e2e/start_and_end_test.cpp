@@ -23,11 +23,11 @@ constexpr uint32_t kLightRed = machine::kEgaPalette[12];
 constexpr uint32_t kLightMagenta = machine::kEgaPalette[13];
 constexpr uint32_t kBlack = machine::kEgaPalette[0];
 
-#define SKIP_WITHOUT_X_TOOLS()                                                      \
-  do {                                                                              \
-    if (const std::string missing = MissingTool(); !missing.empty()) {              \
+#define SKIP_WITHOUT_X_TOOLS()                                                       \
+  do {                                                                               \
+    if (const std::string missing = MissingTool(); !missing.empty()) {               \
       GTEST_SKIP() << missing << " is not installed: the real window is not tested"; \
-    }                                                                               \
+    }                                                                                \
   } while (false)
 
 // How many pixels of the rectangle have the colour.
@@ -63,8 +63,8 @@ TEST(StartScreen, PrintScreenSavesTheStartScreenAsShot0001) {
   Session s;
   ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
   const machine::RgbImage expected = ScriptedScreen({});
-  const machine::RgbImage shot =
-      s.window.ShotWhen([&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
+  const machine::RgbImage shot = s.window.ShotWhen(
+      [&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
   EXPECT_TRUE(SameScreen(shot, expected));
   // Whatever the script host shows, the title is there in light magenta and nothing else is in its line.
   const int titlePixels = CountColour(shot, 20, 10, 200, 18, kLightMagenta);
@@ -112,7 +112,8 @@ TEST(StartScreen, ShotsNeverReplaceAFileAndCountOn) {
   EditorWindow window(screen, editor);
   ASSERT_TRUE(window.Found()) << editor.Errors();
   const machine::RgbImage expected = ScriptedScreen({});
-  window.ShotWhen([&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
+  window.ShotWhen(
+      [&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
   window.Shot();
   EXPECT_EQ(support::ReadBytes(dir.File("shot0001.png")), mine);
   EXPECT_EQ(support::ReadBytes(dir.File("shot0003.png")), mine);
@@ -130,7 +131,8 @@ TEST(QuitQuestion, NoKeepsTheEditorRunningWithThePromptAreaBlank) {
   SideBySide user(s.window);
   ASSERT_TRUE(user.Started());
   ASSERT_TRUE(user.Do(KeyStep("F3")));
-  EXPECT_GT(CountColour(user.LastShot(), 20, 280, 195, 295, kLightRed), 50) << "the question in light red at (20,280)";
+  EXPECT_GT(CountColour(user.LastShot(), 20, 280, 195, 295, kLightRed), 50)
+      << "the question in light red at (20,280)";
   ASSERT_TRUE(user.Do(KeyStep("N")));
   EXPECT_EQ(CountColour(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85);
   EXPECT_TRUE(s.editor.Running());
@@ -210,7 +212,8 @@ TEST(FailedStart, WithoutADisplayOneLineAndExitCode1) {
   support::ScratchDir dir;
   EditorProcess editor(EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
   EXPECT_EQ(editor.WaitForExit(), 1);
-  EXPECT_EQ(editor.Output(), "Graphics error!  Unable to enter EGA 640x350: Graphics hardware not detected\n");
+  EXPECT_EQ(editor.Output(),
+            "Graphics error!  Unable to enter EGA 640x350: Graphics hardware not detected\n");
   EXPECT_EQ(editor.Errors(), "");
 }
 

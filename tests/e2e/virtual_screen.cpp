@@ -38,7 +38,8 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
 
 // In the child: the given file (or /dev/null) as the descriptor fd.
 void RedirectTo(int fd, const std::string& path) {
-  const int file = path.empty() ? open("/dev/null", O_WRONLY) : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int file =
+      path.empty() ? open("/dev/null", O_WRONLY) : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (file >= 0) {
     dup2(file, fd);
     close(file);
@@ -151,7 +152,8 @@ VirtualScreen::~VirtualScreen() {
 }
 
 std::vector<std::string> VirtualScreen::Environment() const {
-  return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"}, {"DISPLAY=" + name_});
+  return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                            {"DISPLAY=" + name_});
 }
 
 VirtualScreen::ToolResult VirtualScreen::Run(const std::vector<std::string>& argv) const {
