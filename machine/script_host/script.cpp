@@ -12,12 +12,9 @@ Script& Script::Key(std::string_view name) {
 }
 
 Script& Script::Stroke(machine::KeyStroke key) {
-  Event event;
-  event.kind = Event::Kind::Key;
-  event.atMs = nowMs_;
+  Event event = At(Event::Kind::Key);
   event.key = key;
-  events_.push_back(event);
-  return *this;
+  return Add(event);
 }
 
 Script& Script::Text(std::string_view text) {
@@ -30,29 +27,32 @@ Script& Script::Text(std::string_view text) {
 }
 
 Script& Script::Move(int x, int y) {
-  Event event;
-  event.kind = Event::Kind::Move;
-  event.atMs = nowMs_;
+  Event event = At(Event::Kind::Move);
   event.x = x;
   event.y = y;
-  events_.push_back(event);
-  return *this;
+  return Add(event);
 }
 
 Script& Script::Press(Button button) {
-  Event event;
-  event.kind = Event::Kind::ButtonDown;
-  event.atMs = nowMs_;
+  Event event = At(Event::Kind::ButtonDown);
   event.button = static_cast<int>(button);
-  events_.push_back(event);
-  return *this;
+  return Add(event);
 }
 
 Script& Script::Release(Button button) {
-  Event event;
-  event.kind = Event::Kind::ButtonUp;
-  event.atMs = nowMs_;
+  Event event = At(Event::Kind::ButtonUp);
   event.button = static_cast<int>(button);
+  return Add(event);
+}
+
+Event Script::At(Event::Kind kind) const {
+  Event event;
+  event.kind = kind;
+  event.atMs = nowMs_;
+  return event;
+}
+
+Script& Script::Add(const Event& event) {
   events_.push_back(event);
   return *this;
 }

@@ -46,6 +46,9 @@ class Script {
   static std::optional<Script> Parse(std::string_view text, std::string* error = nullptr);
 
  private:
+  Event At(Event::Kind kind) const;  // an event of that kind at the script's time so far
+  Script& Add(const Event& event);
+
   std::vector<Event> events_;
   uint32_t nowMs_ = 0;
 };
