@@ -85,17 +85,12 @@ struct Xvfb {
   }
 };
 
+// Time the process has run on a CPU, to the nanosecond (the clock ticks of /proc/PID/stat are too coarse).
 double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long runNs = 0;
+  in >> runNs;
+  return static_cast<double>(runNs) / 1e9;
 }
 
 double PeakMemoryMB(pid_t pid) {

@@ -13,9 +13,9 @@ namespace {
 // on, it lets the host wait for the next event before answering. A single call (FlushKeys on an empty
 // buffer, one look between two commands) never waits.
 constexpr int kIdlePollsBeforeWait = 3;
-// How long an idle KeyWaiting may wait: short enough that the loop's other work (the mouse) runs well
-// within one display refresh, long enough that waiting, not polling, is what an idle editor does.
-constexpr uint32_t kIdleWaitMs = 10;
+// How long an idle KeyWaiting may wait. Any event (a key, a mouse move or press, a frame due) ends the
+// wait at once, so its length costs no response time; it only bounds how often an idle editor wakes.
+constexpr uint32_t kIdleWaitMs = 100;
 // ReadKeyChar waits in slices of this length, so that a Ctrl+Break raised outside an event (a signal)
 // is still noticed soon.
 constexpr uint32_t kKeyWaitSliceMs = 100;

@@ -79,7 +79,7 @@ TEST(RuntimeKeyboard, AnIdleLoopLetsTimePassInShortWaitsUntilTheKeyComes) {
     ASSERT_LT(calls, 100000) << "the idle loop never lets time pass";
   }
   EXPECT_EQ(script::Now(), 1000u);  // woken by the key itself, not late
-  EXPECT_LE(longestStep, 20u) << "an idle wait must stay short, so the mouse is still served";
+  EXPECT_LE(longestStep, 100u) << "an idle wait is a bounded slice, ended early by any event";
   EXPECT_EQ(ReadKeyChar(), 'k');
 }
 
