@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,29 @@ TEST(Editor, WithoutTheDriverFileOneLineAndExitCodeOne) {
   ASSERT_EQ(outcome.console.size(), 1u);
   EXPECT_EQ(outcome.console[0], kGraphicsLine + "Device driver file not found (EGAVGA.BGI)");
   EXPECT_EQ(script::ConsoleText(), outcome.console[0] + "\n");
+}
+
+TEST(Editor, WithoutTheFontFileTheEditorRunsWithTheBuiltInFontAndSaysNothing) {
+  support::ScratchDir dir;
+  std::filesystem::remove(dir.File("LITT.CHR"));
+  const script::Outcome outcome = RunEditor(Script().Wait(100).Key("F3").Wait(100).Text("y"));
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.console.size(), 6u) << "the closing lines and nothing else";
+  const machine::PagePixels screen = machine::video.pages[0];
+
+  // The help line as the built-in 8 x 8 font draws it.
+  ASSERT_TRUE(editor_test::EnterGraphics());
+  SetTextStyle(SmallFont, HorizDir, 4);
+  EXPECT_EQ(GraphResult(), grFontNotFound);
+  SetColor(15);
+  OutTextXY(20, 210, "F1-Load Terrain");
+  const int right = 20 + TextWidth("F1-Load Terrain");
+  EXPECT_EQ(right, 20 + 15 * 8);
+  for (int y = 210; y < 218; ++y) {
+    for (int x = 20; x <= right; ++x) {
+      ASSERT_EQ(screen[y * machine::kScreenWidth + x], machine::PixelAt(0, x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(Editor, WithoutADisplayOneLineAndExitCodeOne) {
