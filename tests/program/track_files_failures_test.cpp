@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/program/track_files_fixture.h"
 
@@ -95,26 +98,35 @@ Loaded LoadFirst(const support::ScratchDir& dir) {
   return loaded;
 }
 
-// What must hold after every rejected name: one beep, the message in light red while it shows, the
-// editor still running with the I/O test on, the map and the screen as they were.
+// What must hold after every rejected name: one beep over a cleared prompt area, then the message in
+// light red while it shows, the editor still running with the I/O test on, the map and the screen as
+// they were.
 void ExpectRejected(const EditorRun& run, const Loaded& loaded, std::string_view message) {
   EXPECT_TRUE(run.StillRunning());
   EXPECT_TRUE(run.ioChecking);
   EXPECT_EQ(CountBeeps(run.outcome.tones), 1);
-  ASSERT_EQ(run.outcome.screenshots.size(), 1u);
-  EXPECT_TRUE(PromptAreaShows(run.outcome.screenshots[0], message, kErrorColor)) << message;
+  ASSERT_EQ(run.outcome.screenshots.size(), 2u);
+  EXPECT_TRUE(SamePromptArea(run.outcome.screenshots[0], PromptAreaWith({})))
+      << "nothing shows while the beep sounds: no question, no \"Creating file...\", no message yet";
+  EXPECT_TRUE(PromptAreaShows(run.outcome.screenshots[1], message, kErrorColor)) << message;
   EXPECT_EQ(run.map, loaded.terrain);
   EXPECT_TRUE(run.screen == loaded.baseline.screen) << "the grid and the prompt area are as they were";
 }
 
-// Runs the failing command after the load, then cancels the name asked again.
+// Runs the failing command after the load, then cancels the name asked again. Pictures are taken while
+// the beep sounds (it begins at the command's last key, 50 ms before) and while the message shows.
 EditorRun RunFailing(const std::function<void(Session&)>& failingCommand) {
   Session session;
   session.Load("good");
   failingCommand(session);
+  const uint32_t beepSounds = session.Now();
   const uint32_t messageShows = session.Now() + kWhileMessageShows;
   session.AfterMessage().Name("");
-  return RunEditor(session, {messageShows});
+  return RunEditor(session, {beepSounds, messageShows});
+}
+
+void MakePipe(const std::string& path) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << std::strerror(errno);
 }
 
 struct BadFile {
@@ -145,6 +157,8 @@ TEST(LoadTerrain, FileThatCannotBeReadWholeIsInvalidAndLeavesTheMap) {
       {"a directory", "bad",
        [](const support::ScratchDir& dir) { fs::create_directory(dir.File("bad.trk")); }},
       {"a missing folder", "nowhere/bad", [](const support::ScratchDir&) {}},
+      // Opened for reading and writing, a pipe does not wait for a writer; it cannot be positioned.
+      {"a named pipe", "bad", [](const support::ScratchDir& dir) { MakePipe(dir.File("bad.trk")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,17 +208,56 @@ TEST(SaveTerrain, NameThatCannotBeCreatedIsInvalid) {
   }
 }
 
-// A device that takes no byte: the file opens, every write fails.
-TEST(SaveTerrain, WriteToAFullDeviceIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  support::ScratchDir dir;
-  const Loaded loaded = LoadFirst(dir);
-  fs::create_symlink("/dev/full", dir.File("full.trk"));
+// A function key typed into a name puts a 0 byte into it. The system would take the name as ending
+// there, at a file that was never named: the name is refused instead, for loading and for saving.
+TEST(TrackFiles, NameWithATypedFunctionKeyIsRefused) {
+  struct Case {
+    const char* commandKey;
+    const char* message;
+  };
+  const Case cases[] = {{"F1", "Invalid file!"}, {"F2", "Invalid file name!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandKey);
+    support::ScratchDir dir;
+    const Loaded loaded = LoadFirst(dir);
+    const Bytes other = TrackFile(SampleTerrain(7));
+    WriteBytes(dir.File("ab"), other);  // what "ab", F1 would reach if cut at its 0 byte
 
-  const EditorRun run = RunFailing([](Session& s) { s.Save("full").Key("y"); });
+    const EditorRun run =
+        RunFailing([&](Session& s) { s.Key(c.commandKey).Text("ab").Key("F1").Key("Enter"); });
 
-  ExpectRejected(run, loaded, "Error writing file!");
-  EXPECT_TRUE(fs::is_symlink(dir.File("full.trk"))) << "a file the command did not make stays";
+    ExpectRejected(run, loaded, c.message);
+    EXPECT_EQ(ReadBytes(dir.File("ab")), other);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "ab", "good.trk"}))
+        << "no file is made";
+  }
+}
+
+// Files that open but take no terrain byte: a device whose every write fails, a pipe that cannot be
+// positioned. The rewrite question comes, then the failure; the file stays as it was.
+TEST(SaveTerrain, WriteToAFileThatTakesNoByteIsReported) {
+  const BadFile cases[] = {
+      {"a full device", "full",
+       [](const support::ScratchDir& dir) { fs::create_symlink("/dev/full", dir.File("full.trk")); }},
+      {"a named pipe", "pipe", [](const support::ScratchDir& dir) { MakePipe(dir.File("pipe.trk")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.typed) == "full" && !fs::exists("/dev/full")) continue;
+    support::ScratchDir dir;
+    const Loaded loaded = LoadFirst(dir);
+    c.make(dir);
+    const std::string file = dir.File(std::string(c.typed) + ".trk");
+    const fs::file_type type = fs::symlink_status(file).type();
+
+    const EditorRun run = RunFailing([&](Session& s) { s.Save(c.typed).Key("y"); });
+
+    ExpectRejected(run, loaded, "Error writing file!");
+    EXPECT_EQ(fs::symlink_status(file).type(), type) << "a file the command did not make stays";
+  }
 }
 
 TEST(SaveTerrain, FullDiskLeavesNoHalfMadeNewFile) {
