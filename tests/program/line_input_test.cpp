@@ -48,10 +48,12 @@ struct LineOutcome {
   std::vector<script::Tone> tones;
 };
 
-LineOutcome TypeLine(const script::Script& keys, int16_t startX = kLineX) {
+LineOutcome TypeLine(const script::Script& keys, int16_t startX = kLineX,
+                     const std::function<void()>& drawBefore = {}) {
   LineOutcome out;
   RunRoutine(keys, [&] {
     EnterGraphics();
+    if (drawBefore) drawBefore();
     MoveTo(startX, kLineY);
     try {
       out.result = ReadLine(out.text);
@@ -145,6 +147,34 @@ TEST(ReadLine, EditsTheLineAsTyped) {
     EXPECT_EQ(got.endX, expected.endX) << "the current position stands just behind the last character";
     EXPECT_TRUE(got.screen == expected.screen)
         << "the screen shows exactly the line" << (c.cursorShown ? " and the cursor" : "");
+  }
+}
+
+// Enter wipes the cursor's place behind the line, also on a full line, where no cursor shows: over a
+// white band, the box of "_" behind the last character turns black and the band beyond it stays.
+TEST(ReadLine, EnterWipesTheCursorsPlaceEvenOnAFullLine) {
+  constexpr int16_t kBandColor = 15;
+  const auto drawBand = [] {
+    SetFillStyle(SolidFill, kBandColor);
+    Bar(0, kLineY - 4, 639, kLineY + 20);
+  };
+  const std::string full = Repeat('a', kLimitFromX20);
+  for (const std::string& typed : {std::string("ab"), full}) {
+    SCOPED_TRACE(typed.size() == full.size() ? "a full line" : "a line with room");
+    support::ScratchDir dir;
+    int16_t cursorWidth = 0, cursorHeight = 0;
+    const LineOutcome got = TypeLine(script::Script().Text(typed).Key("Enter"), kLineX, [&] {
+      drawBand();
+      cursorWidth = TextWidth("_");
+      cursorHeight = TextHeight("_");
+    });
+    ASSERT_EQ(got.result, true);
+    ASSERT_GT(cursorWidth, 0);
+    const auto pixel = [&](int x, int y) { return got.screen[y * machine::kScreenWidth + x]; };
+    for (int y = kLineY; y <= kLineY + cursorHeight; ++y) {
+      for (int x = got.endX; x <= got.endX + cursorWidth; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(pixel(got.endX + cursorWidth + 1, kLineY), kBandColor);
   }
 }
 

@@ -123,6 +123,27 @@ TEST(AskFileName, PromptAndTypedNameAreYellow) {
   }
 }
 
+// Keys typed behind the Enter of a name go: they neither begin the name asked for next nor reach the
+// command loop as a command.
+TEST(AskFileName, KeysTypedAheadOfTheEndOfTheNameAreDiscarded) {
+  support::ScratchDir dir;
+  const Terrain loop = SampleTerrain(6);
+  WriteBytes(dir.File("loop.trk"), TrackFile(loop));
+
+  const EditorRun reload = RunEditor(Session().Key("F1").Text("missing\rab").AfterMessage().Name("loop"));
+  EXPECT_TRUE(reload.StillRunning());
+  EXPECT_EQ(reload.fileName, "loop.trk");
+  EXPECT_EQ(reload.map, loop);
+  EXPECT_EQ(CountBeeps(reload.outcome.tones), 1);
+
+  const EditorRun saved = RunEditor(Session().Key("F2").Text("new\r").Key("F1").Text("loop\r"));
+  EXPECT_TRUE(saved.StillRunning());
+  EXPECT_EQ(saved.fileName, "new.trk");
+  EXPECT_EQ(saved.map, Terrain{});
+  EXPECT_EQ(ReadBytes(dir.File("new.trk")).size(), static_cast<std::size_t>(kNewTrackFileBytes));
+  EXPECT_TRUE(SamePromptArea(saved.screen, PromptAreaWith({}))) << "no command runs after the save";
+}
+
 TEST(LoadTerrain, ReadsTheTerrainSectionOfFilesOfEveryUsableLength) {
   const Terrain terrain = SampleTerrain(9);
   for (const std::size_t length : {std::size_t{1801}, std::size_t{1802}, std::size_t{5000}}) {
