@@ -73,9 +73,11 @@ constexpr std::array<PanelText, 4> kHelpLines = {{
     {20, 255, "F4-Clear Screen"},
 }};
 
+// The credit lines stay short enough to end inside the panel even in the built-in 8 x 8 font, which
+// is used when the font file is missing: the first of them meets the grid's frame at y 24.
 constexpr std::array<PanelText, 3> kTitleLines = {{
     {20, 10, "Brekko Terrain Editor - V1.1"},
-    {20, 20, "(c) 1994 Brekko Software"},
+    {20, 20, "(c) Brekko Software"},
     {20, 30, "by Tor Brekkestad"},
 }};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app/terrain_map.h"
@@ -126,6 +127,17 @@ TEST(EditingScreen, TheTextsAreTheEditorsOwn) {
   EXPECT_TRUE(machine::video.pages[0] == screen);
   // The title and the credit lines fit the panel, which ends where the prompt area does.
   EXPECT_EQ(CountColour(196, 0, 198, 49, 13), 0);
+}
+
+TEST(EditingScreen, TheCreditLinesKeepOffTheGridAlsoInTheBuiltInFont) {
+  support::ScratchDir dir;
+  std::filesystem::remove(dir.File("LITT.CHR"));
+  ASSERT_TRUE(RunEditor(script::Script()).scriptExhausted);
+  // The 8 x 8 font is wider; the credit lines, which meet the grid's frame from y 24 on, must still end
+  // inside the panel. (The title above the frame is the program's own name and runs on as it must.)
+  EXPECT_GT(CountColour(20, 20, 195, 37, 13), 30) << "the credit lines are drawn";
+  EXPECT_EQ(CountColour(196, 18, 639, 49, 13), 0);
+  EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393) << "the frame's top edge is whole";
 }
 
 // Press one button at a point; see what the selection and the palette become.
