@@ -198,6 +198,36 @@ TEST(TrackFiles, ExistenceTestsTellUsableNames) {
   EXPECT_EQ(TakeIoResult(), 0) << "and leave no code behind";
 }
 
+// Open descriptors of this process: the editor runs inside it, so a file a command leaves open shows.
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Every command closes what it opened, whichever way it ends: a load, a rejected load, a cancel, a new
+// file, a rewrite, a refused rewrite, a name that cannot be created, a write that fails.
+TEST(TrackFiles, NoCommandLeavesAFileOpen) {
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd here";
+  support::ScratchDir dir;
+  WriteBytes(dir.File("good.trk"), TrackFile(SampleTerrain(3)));
+  WriteBytes(dir.File("short.trk"), PatternFile(1000, 1));
+  std::filesystem::create_directory(dir.File("folder.trk"));
+  std::filesystem::create_symlink("/dev/full", dir.File("full.trk"));
+  RunEditor(Session());
+  const std::size_t before = OpenDescriptors();
+
+  Session session;
+  session.Load("good").Load("short").AfterMessage().Name("").Load("");
+  session.Save("new").Save("good").Key("y").Save("good").Key("n");
+  session.Save("folder").AfterMessage().Name("").Save("full").Key("y").AfterMessage().Name("");
+  const EditorRun run = RunEditor(session);
+
+  ASSERT_TRUE(run.StillRunning());
+  EXPECT_EQ(CountBeeps(run.outcome.tones), 3);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST(TrackFiles, LoadThenSaveLeavesEveryRealTrackAsItWas) {
   const auto tracks = support::TrackFiles();
   ASSERT_FALSE(tracks.empty());
