@@ -174,13 +174,18 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, int16_t op) {
     const int firstCol = area.x1 - left, lastCol = area.x2 - left;  // columns of the block that show
     for (int row = area.y1 - top; row <= area.y2 - top; ++row) {
       const uint8_t* planeRow = planes + row * rowBytes;
-      uint8_t* dst = ActiveRow(top + row) + left;
+      // Addressed from the first pixel that shows: a block hanging off the left edge would otherwise
+      // make a pointer before the start of the page.
+      uint8_t* dst = ActiveRow(top + row) + area.x1;
       for (int c = firstCol / 8; c <= lastCol / 8; ++c) {
         uint8_t pixels[8];
         const uint64_t word = EightPixels(planeRow, bytesPerPlane, c);
         std::memcpy(pixels, &word, 8);
         const int from = std::max(firstCol, 8 * c), to = std::min(lastCol, 8 * c + 7);
-        for (int col = from; col <= to; ++col) dst[col] = Combine(dst[col], pixels[col - 8 * c], op);
+        for (int col = from; col <= to; ++col) {
+          uint8_t& pixel = dst[col - firstCol];
+          pixel = Combine(pixel, pixels[col - 8 * c], op);
+        }
       }
     }
   }
