@@ -1,6 +1,8 @@
 #include "machine/script_host/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 namespace script {
@@ -60,7 +62,8 @@ Script& Script::Add(const Event& event) {
 Script& Script::Click(Button button) { return Press(button).Release(button); }
 
 Script& Script::Wait(uint32_t ms) {
-  nowMs_ += ms;
+  // Held at the clock's last millisecond: wrapping round would put later events before earlier ones.
+  nowMs_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{nowMs_} + ms, UINT32_MAX));
   return *this;
 }
 

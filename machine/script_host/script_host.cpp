@@ -13,7 +13,9 @@ namespace {
 struct HostState {
   std::vector<Event> events;
   std::size_t next = 0;
-  uint32_t now = 0;
+  // The virtual time in 64 bits, so that it never runs backwards; the machine's millisecond counter is
+  // its low 32 bits and wraps round as a PC's did.
+  uint64_t now = 0;
   Options options;
   bool displayOpen = false;
   bool failConsole = false;
@@ -27,6 +29,8 @@ struct HostState {
 };
 
 HostState state;
+
+uint32_t Counter() { return static_cast<uint32_t>(state.now); }
 
 // Delivers every event whose time has come, in order. A key waits while the keyboard buffer is full,
 // and so does everything behind it: the script types no faster than the program reads.
@@ -49,7 +53,7 @@ bool DeliverDueEvents() {
 }
 
 // Nothing is drawn while the clock jumps, so the picture at any time up to the jump is the one of now.
-void AdvanceClockTo(uint32_t ms) {
+void AdvanceClockTo(uint64_t ms) {
   auto& times = state.screenshotTimes;
   while (!times.empty() && times.front() <= ms) {
     state.screenshots.push_back(machine::video.pages[0]);
@@ -60,7 +64,7 @@ void AdvanceClockTo(uint32_t ms) {
 
 void CloseSoundingTone() {
   if (!state.toneSounding) return;
-  state.tones.back().durationMs = state.now - state.tones.back().startMs;
+  state.tones.back().durationMs = Counter() - state.tones.back().startMs;
   state.toneSounding = false;
 }
 
@@ -79,12 +83,12 @@ const std::vector<std::string>& ConsoleLines() { return state.consoleLines; }
 std::string ConsoleText() { return state.consoleText; }
 
 const std::vector<Tone>& Tones() {
-  if (state.toneSounding) state.tones.back().durationMs = state.now - state.tones.back().startMs;
+  if (state.toneSounding) state.tones.back().durationMs = Counter() - state.tones.back().startMs;
   return state.tones;
 }
 
 bool DisplayOpen() { return state.displayOpen; }
-uint32_t Now() { return state.now; }
+uint32_t Now() { return Counter(); }
 std::size_t EventsLeft() { return state.events.size() - state.next; }
 void FailConsoleWrites(bool fail) { state.failConsole = fail; }
 
@@ -99,7 +103,7 @@ Outcome Run(void (*programMain)(), const Script& script, const Options& options)
   CloseSoundingTone();
   outcome.console = state.consoleLines;
   outcome.tones = state.tones;
-  outcome.elapsedMs = state.now;
+  outcome.elapsedMs = Counter();
   outcome.screenshots = std::move(state.screenshots);
   return outcome;
 }
@@ -120,7 +124,7 @@ bool Poll() { return script::DeliverDueEvents(); }
 bool Wait(uint32_t timeoutMs, WaitReason reason) {
   using script::state;
   if (script::DeliverDueEvents()) return true;
-  const uint32_t deadline = state.now + timeoutMs;
+  const uint64_t deadline = state.now + timeoutMs;
   if (state.next >= state.events.size()) {
     if (reason == WaitReason::Input) throw script::ScriptExhausted();
     script::AdvanceClockTo(deadline);
@@ -128,17 +132,17 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   }
   // Time jumps to the next event, or to the end of the wait if that comes first. A key already due but
   // held back by a full keyboard buffer waits for the program, so the wait runs to its end.
-  const uint32_t nextAt = state.events[state.next].atMs;
+  const uint64_t nextAt = state.events[state.next].atMs;
   script::AdvanceClockTo(nextAt <= state.now ? deadline : std::min(nextAt, deadline));
   return script::DeliverDueEvents();
 }
 
-uint32_t NowMs() { return script::state.now; }
+uint32_t NowMs() { return script::Counter(); }
 
 void SpeakerChanged(int hz) {
   script::CloseSoundingTone();
   if (hz <= 0) return;
-  script::state.tones.push_back({script::state.now, hz, 0});
+  script::state.tones.push_back({script::Counter(), hz, 0});
   script::state.toneSounding = true;
 }
 

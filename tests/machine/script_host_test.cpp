@@ -36,6 +36,14 @@ TEST(Script, RejectsWhatIsNotAScriptNamingTheLine) {
   }
 }
 
+TEST(Script, TimeStopsAtTheLastMillisecondTheClockCanName) {
+  // Two long waits would otherwise wrap round to an early time: a script of 49 days would pass as one
+  // that is over at once.
+  const Script script = Script().Wait(UINT32_MAX).Wait(2).Key("a");
+  EXPECT_EQ(script.EndMs(), UINT32_MAX);
+  EXPECT_EQ(script.Events().back().atMs, UINT32_MAX);
+}
+
 TEST(ScriptHost, DeliversEventsWhenTheirTimeComes) {
   script::Begin(Script().Key("a").Wait(100).Move(5, 6).Key("b"));
   EXPECT_TRUE(host::Poll());
@@ -56,6 +64,22 @@ TEST(ScriptHost, TimeWaitsPassWithoutEventsAndInputWaitsEndTheScript) {
   EXPECT_FALSE(host::Wait(100, host::WaitReason::Time));
   EXPECT_EQ(script::Now(), 5100u) << "time goes on after the script";
   EXPECT_THROW(host::Wait(100, host::WaitReason::Input), script::ScriptExhausted);
+}
+
+TEST(ScriptHost, TheClockRunsOnPastFortyNineDays) {
+  // The millisecond counter wraps round as a PC's did, but the script's time never runs backwards: a
+  // key at the counter's last millisecond still comes, after 65,539 waits of 65,534 ms.
+  script::Begin(Script().Wait(UINT32_MAX).Key("a"));
+  int waits = 0;
+  while (!machine::KeyInBuffer() && waits < 70000) {
+    host::Wait(65534, host::WaitReason::Time);
+    ++waits;
+  }
+  EXPECT_TRUE(machine::KeyInBuffer()) << "after " << waits << " waits the clock stood at " << script::Now();
+  EXPECT_EQ(script::Now(), UINT32_MAX);
+  const uint32_t before = host::NowMs();
+  host::Wait(100, host::WaitReason::Time);
+  EXPECT_EQ(static_cast<uint32_t>(host::NowMs() - before), 100u) << "a wait across the wrap lasts as long";
 }
 
 TEST(ScriptHost, KeysWaitForRoomInTheKeyboardBuffer) {
