@@ -89,7 +89,16 @@ void PresentIfDue(int64_t nowUs) {
   const int page = machine::video.visiblePage & 1;
   state.shown = {page, machine::video.writeCount[page], machine::MouseCursorChanges()};
   // A change that turns out to show nothing new (the cursor moved while hidden) costs no refresh slot.
-  if (state.display.Present()) state.lastPresentUs = nowUs;
+  // A window that could not be drawn at all (no surface) is tried again a refresh later, not at once:
+  // it would keep a present due and every wait would wake without sleeping.
+  if (state.display.Present() || state.display.NeedsWholeWindow()) state.lastPresentUs = nowUs;
+}
+
+// How long a wait may sleep: up to its end, or until a present that waits out the refresh interval.
+int SleepMsUntil(int64_t endUs) {
+  int64_t until = endUs;
+  if (const auto due = PresentDueAt()) until = std::min(until, *due);
+  return static_cast<int>(std::max<int64_t>(until - NowUs() + 999, 0) / 1000);
 }
 
 void MoveMouse(int wx, int wy) {
@@ -246,24 +255,23 @@ bool Wait(uint32_t timeoutMs, WaitReason /*reason*/) {
       continue;
     }
     // Wake for a present that is waiting out the refresh interval, and never sleep past the timeout.
-    const int64_t now = NowUs();
-    int64_t until = end;
-    if (const auto due = PresentDueAt()) until = std::min(until, *due);
-    const int sleepMs = static_cast<int>(std::max<int64_t>(until - now + 999, 0) / 1000);
     if (state.x11.fd >= 0) {
       // On X11, sleep on the server's socket: one look at the events when it wakes, where SDL's own
       // wait would look three times. Events Xlib has already read in are taken first.
-      if (now - state.lastPumpUs >= kPumpIntervalUs || X11EventsQueued(state.x11)) input = TakeInPending();
+      if (NowUs() - state.lastPumpUs >= kPumpIntervalUs || X11EventsQueued(state.x11)) {
+        input = TakeInPending();
+      }
       if (!input) {
         // Nothing readable and nothing queued: no event came (a signal interrupts the sleep), so there
-        // is nothing to pump, and an idle editor costs one system call a wake.
+        // is nothing to pump, and an idle editor costs one system call a wake. The sleep is measured
+        // after the pump: an exposure it took in wants a present within a refresh, not at the wait's end.
         pollfd socket{state.x11.fd, POLLIN, 0};
-        if (poll(&socket, 1, sleepMs) != 0 || X11EventsQueued(state.x11)) input = TakeInPending();
+        if (poll(&socket, 1, SleepMsUntil(end)) != 0 || X11EventsQueued(state.x11)) input = TakeInPending();
       }
     } else {
       // SDL takes in what is pending before it sleeps, so no pump of our own is needed first.
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, sleepMs) != 0) {
+      if (SDL_WaitEventTimeout(&event, SleepMsUntil(end)) != 0) {
         input = TakeIn(event);
         input = TakeInPending() || input;
       }
