@@ -198,10 +198,15 @@ TEST(TrackFiles, ExistenceTestsTellUsableNames) {
   EXPECT_EQ(TakeIoResult(), 0) << "and leave no code behind";
 }
 
-// Open descriptors of this process: the editor runs inside it, so a file a command leaves open shows.
-std::size_t OpenDescriptors() {
+// Descriptors of this process open on the session's files: the editor runs inside it, so a file a
+// command leaves open shows. Only those count: the sanitizers and the test framework open their own.
+std::size_t OpenTrackFileDescriptors(const std::string& folder) {
   std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+    if (target.rfind(folder, 0) == 0 || target == "/dev/full") ++count;
+  }
   return count;
 }
 
@@ -214,8 +219,7 @@ TEST(TrackFiles, NoCommandLeavesAFileOpen) {
   WriteBytes(dir.File("short.trk"), PatternFile(1000, 1));
   std::filesystem::create_directory(dir.File("folder.trk"));
   std::filesystem::create_symlink("/dev/full", dir.File("full.trk"));
-  RunEditor(Session());
-  const std::size_t before = OpenDescriptors();
+  ASSERT_EQ(OpenTrackFileDescriptors(dir.Path()), 0u);
 
   Session session;
   session.Load("good").Load("short").AfterMessage().Name("").Load("");
@@ -225,7 +229,7 @@ TEST(TrackFiles, NoCommandLeavesAFileOpen) {
 
   ASSERT_TRUE(run.StillRunning());
   EXPECT_EQ(CountBeeps(run.outcome.tones), 3);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(OpenTrackFileDescriptors(dir.Path()), 0u);
 }
 
 TEST(TrackFiles, LoadThenSaveLeavesEveryRealTrackAsItWas) {
