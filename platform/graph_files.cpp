@@ -21,7 +21,9 @@ struct FileDescriptor {
 }  // namespace
 
 FileRead ReadSupportFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes) {
-  FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opened without blocking: a named pipe in the file's place would otherwise hold the open until
+  // something wrote into it. A regular file reads the same either way.
+  FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileRead::Missing : FileRead::Unreadable;
   struct stat info {};
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return FileRead::Unreadable;

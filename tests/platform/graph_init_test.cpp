@@ -1,6 +1,10 @@
 // InitGraph: the driver file, the display and memory, in that order; the state it leaves; CloseGraph.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -68,6 +72,30 @@ TEST(InitGraph, ADirectoryInPlaceOfTheDriverIsAnInvalidDriver) {
   std::filesystem::create_directory(dir.File("EGAVGA.BGI"));
   script::Begin(script::Script{});
   EXPECT_EQ(Init(), grInvalidDriver);
+}
+
+// A named pipe blocks whoever opens it for reading until something writes into it: taken for a driver or
+// font file, it would hang the editor at start-up. Each case runs in a child with an alarm, so a wait
+// shows as a failure rather than a hung suite.
+TEST(InitGraph, APipeInPlaceOfTheDriverOrTheFontIsRefusedWithoutWaiting) {
+  // 0 when the pipe was refused as it should be; the scratch folder goes away before the child exits.
+  auto pipeAsDriver = [] {
+    support::ScratchDir dir(false);
+    mkfifo(dir.File("EGAVGA.BGI").c_str(), 0644);
+    script::Begin(script::Script{});
+    return Init() == grInvalidDriver ? 0 : 1;
+  };
+  auto pipeAsFont = [] {
+    support::ScratchDir dir;
+    std::filesystem::remove(dir.File("LITT.CHR"));
+    mkfifo(dir.File("LITT.CHR").c_str(), 0644);
+    script::Begin(script::Script{});
+    if (Init() != grOk) return 2;
+    SetTextStyle(SmallFont, HorizDir, 4);
+    return GraphResult() == grInvalidFont && TextWidth("M") == 8 ? 0 : 1;
+  };
+  EXPECT_EXIT((alarm(5), std::exit(pipeAsDriver())), testing::ExitedWithCode(0), "") << "EGAVGA.BGI";
+  EXPECT_EXIT((alarm(5), std::exit(pipeAsFont())), testing::ExitedWithCode(0), "") << "LITT.CHR";
 }
 
 TEST(InitGraph, ADriverPaddedUpToTheLimitIsNoLongerItsOwnFormat) {
