@@ -18,19 +18,20 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 28> kNamedKeys = {{
-    {"F1", {0, 59}},       {"F2", {0, 60}},       {"F3", {0, 61}},     {"F4", {0, 62}},
-    {"F5", {0, 63}},       {"F6", {0, 64}},       {"F7", {0, 65}},     {"F8", {0, 66}},
-    {"F9", {0, 67}},       {"F10", {0, 68}},      {"F11", {0, 133}},   {"F12", {0, 134}},
-    {"Home", {0, 71}},     {"Up", {0, 72}},       {"PgUp", {0, 73}},   {"Left", {0, 75}},
-    {"Right", {0, 77}},    {"End", {0, 79}},      {"Down", {0, 80}},   {"PgDn", {0, 81}},
-    {"Ins", {0, 82}},      {"Del", {0, 83}},      {"Enter", {13, 28}}, {"Backspace", {8, 14}},
-    {"Tab", {9, 15}},      {"Esc", {27, 1}},      {"Space", {' ', 57}}, {"Escape", {27, 1}},
+    {"F1", {0, 59}},   {"F2", {0, 60}},      {"F3", {0, 61}},     {"F4", {0, 62}},        {"F5", {0, 63}},
+    {"F6", {0, 64}},   {"F7", {0, 65}},      {"F8", {0, 66}},     {"F9", {0, 67}},        {"F10", {0, 68}},
+    {"F11", {0, 133}}, {"F12", {0, 134}},    {"Home", {0, 71}},   {"Up", {0, 72}},        {"PgUp", {0, 73}},
+    {"Left", {0, 75}}, {"Right", {0, 77}},   {"End", {0, 79}},    {"Down", {0, 80}},      {"PgDn", {0, 81}},
+    {"Ins", {0, 82}},  {"Del", {0, 83}},     {"Enter", {13, 28}}, {"Backspace", {8, 14}}, {"Tab", {9, 15}},
+    {"Esc", {27, 1}},  {"Space", {' ', 57}}, {"Escape", {27, 1}},
 }};
 
 // Scan codes of the main block of a US keyboard, for the characters typed on it.
 uint8_t ScanCodeOf(char c) {
-  static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static constexpr std::string_view kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                               "\\zxcvbnm,./"};
+  static constexpr std::string_view kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
+                                                  "|ZXCVBNM<>?"};
   static constexpr uint8_t kFirstScan[] = {2, 16, 30, 43};
   for (int row = 0; row < 4; ++row) {
     for (auto set : {kRows[row], kShifted[row]}) {
@@ -51,9 +52,13 @@ bool PushKey(KeyStroke key) {
   return true;
 }
 
-bool KeyInBuffer() { return head != tail; }
+bool KeyInBuffer() {
+  return head != tail;
+}
 
-int KeysInBuffer() { return (tail - head + static_cast<int>(ring.size())) % static_cast<int>(ring.size()); }
+int KeysInBuffer() {
+  return (tail - head + static_cast<int>(ring.size())) % static_cast<int>(ring.size());
+}
 
 KeyStroke PopKey() {
   if (head == tail) return {};
@@ -62,27 +67,70 @@ KeyStroke PopKey() {
   return key;
 }
 
-void ClearKeyboard() { head = tail = 0; }
+void ClearKeyboard() {
+  head = tail = 0;
+}
 
-void RaiseBreak() { breakRaised = true; }
-bool BreakRaised() { return breakRaised; }
-void ClearBreak() { breakRaised = false; }
+void RaiseBreak() {
+  breakRaised = true;
+}
+bool BreakRaised() {
+  return breakRaised;
+}
+void ClearBreak() {
+  breakRaised = false;
+}
+
+namespace {
+
+// Function keys held with Shift, Ctrl or Alt have scan codes of their own.
+struct ModifiedFunctionKeys {
+  std::string_view prefix;
+  uint8_t f1ToF10;  // the scan code of F1; F2 to F10 follow
+  uint8_t f11;      // the scan code of F11; F12 follows
+};
+constexpr std::array<ModifiedFunctionKeys, 3> kModifiedFunctionKeys = {{
+    {"Shift+", 84, 135},
+    {"Ctrl+", 94, 137},
+    {"Alt+", 104, 139},
+}};
+
+std::optional<KeyStroke> ModifiedFunctionKey(std::string_view name) {
+  for (const auto& set : kModifiedFunctionKeys) {
+    if (!name.starts_with(set.prefix)) continue;
+    const auto plain = KeyStrokeForName(name.substr(set.prefix.size()));
+    if (!plain || plain->character != 0) return std::nullopt;
+    if (plain->scanCode >= 59 && plain->scanCode <= 68)
+      return KeyStroke{0, uint8_t(set.f1ToF10 + plain->scanCode - 59)};
+    if (plain->scanCode == 133 || plain->scanCode == 134)
+      return KeyStroke{0, uint8_t(set.f11 + plain->scanCode - 133)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<KeyStroke> KeyStrokeForName(std::string_view name) {
   for (const auto& key : kNamedKeys) {
     if (key.name == name) return key.stroke;
   }
+  if (const auto modified = ModifiedFunctionKey(name)) return modified;
   if (name.size() == 1) return KeyStrokeForChar(name[0]);
   return std::nullopt;
 }
 
 std::optional<KeyStroke> KeyStrokeForChar(char c) {
   switch (c) {
-    case '\r': return KeyStroke{13, 28};
-    case '\b': return KeyStroke{8, 14};
-    case '\t': return KeyStroke{9, 15};
-    case '\x1b': return KeyStroke{27, 1};
-    default: break;
+    case '\r':
+      return KeyStroke{13, 28};
+    case '\b':
+      return KeyStroke{8, 14};
+    case '\t':
+      return KeyStroke{9, 15};
+    case '\x1b':
+      return KeyStroke{27, 1};
+    default:
+      break;
   }
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 32 || byte > 126) return std::nullopt;

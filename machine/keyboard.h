@@ -28,7 +28,8 @@ bool BreakRaised();
 void ClearBreak();
 
 // Keys by name: "F1" to "F12", "Enter", "Backspace", "Tab", "Esc", "Home", "End", "Up", "Down", "Left",
-// "Right", "PgUp", "PgDn", "Ins", "Del", "Space", or a single printable character.
+// "Right", "PgUp", "PgDn", "Ins", "Del", "Space", a function key held with a modifier ("Shift+F3",
+// "Ctrl+F1", "Alt+F12"), or a single printable character.
 std::optional<KeyStroke> KeyStrokeForName(std::string_view name);
 // A typed character: printable ASCII, '\r' (Enter), '\b' (Backspace), '\t' (Tab), '\x1b' (Esc).
 std::optional<KeyStroke> KeyStrokeForChar(char c);

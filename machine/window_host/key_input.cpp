@@ -1,6 +1,7 @@
 #include "machine/window_host/key_input.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace window_host {
@@ -50,11 +51,26 @@ std::optional<std::string_view> NameOf(SDL_Keycode key, uint16_t modifiers) {
   return std::nullopt;
 }
 
+// A function key held with Alt, Ctrl or Shift (in that order of precedence, as on a PC) is a key of
+// its own, so Shift+F3 asks nothing.
+std::string_view ModifierPrefix(uint16_t modifiers) {
+  if (modifiers & KMOD_ALT) return "Alt+";
+  if (modifiers & KMOD_CTRL) return "Ctrl+";
+  if (modifiers & KMOD_SHIFT) return "Shift+";
+  return "";
+}
+
+bool IsFunctionKey(SDL_Keycode key) {
+  return (key >= SDLK_F1 && key <= SDLK_F10) || key == SDLK_F11 || key == SDLK_F12;
+}
+
 }  // namespace
 
 std::optional<machine::KeyStroke> KeyStrokeForKey(SDL_Keycode key, uint16_t modifiers) {
   const auto name = NameOf(key, modifiers);
   if (!name) return std::nullopt;
+  if (IsFunctionKey(key))
+    return machine::KeyStrokeForName(std::string(ModifierPrefix(modifiers)) + std::string(*name));
   return machine::KeyStrokeForName(*name);
 }
 

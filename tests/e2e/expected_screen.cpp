@@ -21,6 +21,9 @@ std::string XdotoolKeyName(const std::string& name) {
   if (name == "Ins") return "Insert";
   if (name == "Del") return "Delete";
   if (name == "Space") return "space";
+  for (const auto& [ours, theirs] : {std::pair{"Shift+", "shift+"}, {"Ctrl+", "ctrl+"}, {"Alt+", "alt+"}}) {
+    if (name.rfind(ours, 0) == 0) return theirs + XdotoolKeyName(name.substr(std::string(ours).size()));
+  }
   return name;
 }
 

@@ -124,6 +124,20 @@ TEST(StartScreen, ShotsNeverReplaceAFileAndCountOn) {
   EXPECT_EQ(second.height, 350);
 }
 
+TEST(QuitQuestion, FunctionKeysHeldWithAModifierAskNothing) {
+  SKIP_WITHOUT_X_TOOLS();
+  Session s;
+  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+  SideBySide user(s.window);
+  ASSERT_TRUE(user.Started());
+  for (const char* key : {"Shift+F3", "Ctrl+F4", "Alt+F2", "Shift+F1"}) {
+    ASSERT_TRUE(user.Do(KeyStep(key))) << key;
+    EXPECT_EQ(CountColour(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85) << key << " asked something";
+  }
+  ASSERT_TRUE(user.Do(KeyStep("F3")));
+  EXPECT_GT(CountColour(user.LastShot(), 20, 280, 195, 295, kLightRed), 50) << "F3 alone asks";
+}
+
 TEST(QuitQuestion, NoKeepsTheEditorRunningWithThePromptAreaBlank) {
   SKIP_WITHOUT_X_TOOLS();
   Session s;
