@@ -21,13 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kTerrainStart = 901, kNewFileBytes = 1802, kMarker = 900;
 
-#define SKIP_WITHOUT_X_TOOLS()                                                       \
-  do {                                                                               \
-    if (const std::string missing = MissingTool(); !missing.empty()) {               \
-      GTEST_SKIP() << missing << " is not installed: the real window is not tested"; \
-    }                                                                                \
-  } while (false)
-
 // One editor on its own virtual screen, started in a scratch folder holding the given files.
 struct Session {
   explicit Session(const Files& files = {}, int screenWidth = 1600, int screenHeight = 1200)

@@ -23,13 +23,6 @@ constexpr uint32_t kLightRed = machine::kEgaPalette[12];
 constexpr uint32_t kLightMagenta = machine::kEgaPalette[13];
 constexpr uint32_t kBlack = machine::kEgaPalette[0];
 
-#define SKIP_WITHOUT_X_TOOLS()                                                       \
-  do {                                                                               \
-    if (const std::string missing = MissingTool(); !missing.empty()) {               \
-      GTEST_SKIP() << missing << " is not installed: the real window is not tested"; \
-    }                                                                                \
-  } while (false)
-
 // How many pixels of the rectangle have the colour.
 int CountColour(const machine::RgbImage& image, int left, int top, int right, int bottom, uint32_t colour) {
   int count = 0;

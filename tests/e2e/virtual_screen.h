@@ -10,6 +10,14 @@ namespace e2e {
 // The first of Xvfb and xdotool that is not installed, or empty when both are.
 std::string MissingTool();
 
+// Skips the test, saying why, where the real window cannot be tested.
+#define SKIP_WITHOUT_X_TOOLS()                                                       \
+  do {                                                                               \
+    if (const std::string missing = e2e::MissingTool(); !missing.empty()) {          \
+      GTEST_SKIP() << missing << " is not installed: the real window is not tested"; \
+    }                                                                                \
+  } while (false)
+
 // The environment of this process without any way to a display, plus the extra entries.
 std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& names,
                                             const std::vector<std::string>& extra = {});
