@@ -42,6 +42,14 @@ int PaintedCells() {
   return painted;
 }
 
+// Selects tile 1 and paints one cell with it, then waits a little.
+Script PaintOneCell() {
+  Script events;
+  events.Wait(100).Move(107, 65).Click(Button::Left);
+  events.Wait(100).Move(250, 100).Click(Button::Left).Wait(100);
+  return events;
+}
+
 // Draws the question as the prompt area should show it, over a cleared line, on page 0 as it is now,
 // and tells whether that changed anything.
 bool ShowsQuestion(const machine::PagePixels& screen, const std::string& question) {
@@ -118,17 +126,7 @@ TEST(Editor, TheClearQuestionClearsTheMapOnYesAndKeepsTheSelection) {
 
 TEST(Editor, AnyOtherAnswerToTheClearQuestionKeepsTheMap) {
   support::ScratchDir dir;
-  const script::Outcome outcome = RunEditor(Script()
-                                                .Wait(100)
-                                                .Move(107, 65)
-                                                .Click(Button::Left)
-                                                .Wait(100)
-                                                .Move(250, 100)
-                                                .Click(Button::Left)
-                                                .Wait(100)
-                                                .Key("F4")
-                                                .Wait(100)
-                                                .Key("Enter"));
+  const script::Outcome outcome = RunEditor(PaintOneCell().Key("F4").Wait(100).Key("Enter"));
   ASSERT_TRUE(outcome.scriptExhausted);
   EXPECT_EQ(PaintedCells(), 1);
   EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0));
@@ -159,19 +157,7 @@ TEST(Editor, AFunctionKeyAnsweringTheQuitQuestionMeansNoAndStartsNothing) {
   support::ScratchDir dir;
   // F4 as the answer is no; its scan code is then dropped as an ordinary key. Had it started the clear
   // question, the y after it would clear the painted cell.
-  const script::Outcome outcome = RunEditor(Script()
-                                                .Wait(100)
-                                                .Move(107, 65)
-                                                .Click(Button::Left)
-                                                .Wait(100)
-                                                .Move(250, 100)
-                                                .Click(Button::Left)
-                                                .Wait(100)
-                                                .Key("F3")
-                                                .Wait(100)
-                                                .Key("F4")
-                                                .Wait(100)
-                                                .Text("y"));
+  const script::Outcome outcome = RunEditor(PaintOneCell().Key("F3").Wait(100).Key("F4").Wait(100).Text("y"));
   ASSERT_TRUE(outcome.scriptExhausted) << "the editor did not quit";
   EXPECT_TRUE(outcome.console.empty());
   EXPECT_EQ(PaintedCells(), 1);

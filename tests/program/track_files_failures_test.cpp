@@ -135,6 +135,27 @@ struct BadFile {
   std::function<void(const support::ScratchDir&)> make;
 };
 
+// Makes the bad file after a first load, runs the command on its name, and expects the rejection with
+// the map kept and a bad file that is a file left as it was. Then the case's own checks.
+void ExpectBadFileRejected(const BadFile& c, const std::function<void(Session&, const char*)>& command,
+                           const char* message,
+                           const std::function<void(const support::ScratchDir&)>& afterwards = {}) {
+  SCOPED_TRACE(c.what);
+  support::ScratchDir dir;
+  const Loaded loaded = LoadFirst(dir);
+  c.make(dir);
+  const bool isFile = fs::is_regular_file(dir.File("bad.trk"));
+  const Bytes before = isFile ? ReadBytes(dir.File("bad.trk")) : Bytes{};
+
+  const EditorRun run = RunFailing([&](Session& s) { command(s, c.typed); });
+
+  ExpectRejected(run, loaded, message);
+  if (isFile) {
+    EXPECT_EQ(ReadBytes(dir.File("bad.trk")), before);
+  }
+  if (afterwards) afterwards(dir);
+}
+
 // Files of every kind that F1 cannot read whole.
 TEST(LoadTerrain, FileThatCannotBeReadWholeIsInvalidAndLeavesTheMap) {
   const auto sized = [](std::size_t length) {
@@ -161,19 +182,8 @@ TEST(LoadTerrain, FileThatCannotBeReadWholeIsInvalidAndLeavesTheMap) {
       {"a named pipe", "bad", [](const support::ScratchDir& dir) { MakePipe(dir.File("bad.trk")); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    support::ScratchDir dir;
-    const Loaded loaded = LoadFirst(dir);
-    c.make(dir);
-    const bool isFile = fs::is_regular_file(dir.File("bad.trk"));
-    const Bytes before = isFile ? ReadBytes(dir.File("bad.trk")) : Bytes{};
-
-    const EditorRun run = RunFailing([&](Session& s) { s.Load(c.typed); });
-
-    ExpectRejected(run, loaded, "Invalid file!");
-    if (isFile) {
-      EXPECT_EQ(ReadBytes(dir.File("bad.trk")), before);
-    }
+    ExpectBadFileRejected(
+        c, [](Session& s, const char* typed) { s.Load(typed); }, "Invalid file!");
   }
 }
 
@@ -190,21 +200,12 @@ TEST(SaveTerrain, NameThatCannotBeCreatedIsInvalid) {
       {"a missing folder", "nowhere/bad", [](const support::ScratchDir&) {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    support::ScratchDir dir;
-    const Loaded loaded = LoadFirst(dir);
-    c.make(dir);
-    const bool isFile = fs::is_regular_file(dir.File("bad.trk"));
-    const Bytes before = isFile ? ReadBytes(dir.File("bad.trk")) : Bytes{};
-
-    const EditorRun run = RunFailing([&](Session& s) { s.Save(c.typed); });
-
-    ExpectRejected(run, loaded, "Invalid file name!");
-    if (isFile) {
-      EXPECT_EQ(ReadBytes(dir.File("bad.trk")), before);
-    }
-    EXPECT_EQ(fs::is_directory(dir.File("bad.trk")), std::string(c.what) == "a directory");
-    EXPECT_FALSE(fs::exists(dir.File("nowhere")));
+    ExpectBadFileRejected(
+        c, [](Session& s, const char* typed) { s.Save(typed); }, "Invalid file name!",
+        [&](const support::ScratchDir& dir) {
+          EXPECT_EQ(fs::is_directory(dir.File("bad.trk")), std::string(c.what) == "a directory");
+          EXPECT_FALSE(fs::exists(dir.File("nowhere")));
+        });
   }
 }
 
