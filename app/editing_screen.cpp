@@ -4,9 +4,12 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
+#include "app/map_grid.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
+#include "machine/program_title.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 
@@ -15,19 +18,12 @@ int16_t CurrentTile = 0;
 
 namespace {
 
-constexpr int16_t kBlack = 0, kRed = 4, kLightMagenta = 13, kWhite = 15;
-
 // The palette: 4 columns by 5 rows of 25 x 19 boxes, 40 pixels apart across and 30 down.
 constexpr int16_t kPanelColumns = 4, kPanelRows = 5;
 constexpr int16_t kBoxLeft = 20, kBoxTop = 60, kBoxPitchX = 40, kBoxPitchY = 30;
 constexpr int16_t kBoxWidth = 25, kBoxHeight = 19;
 constexpr int16_t kPictureOffsetX = 7, kPictureOffsetY = 5;  // a tile picture inside its box
 constexpr int16_t kPaletteRight = 164, kPaletteBottom = 198;
-
-// The grid: a white frame around 30 x 30 cells 13 x 10 pixels apart, with black lines between them.
-constexpr int16_t kFrameLeft = 199, kFrameTop = 24, kFrameRight = 591, kFrameBottom = 326;
-constexpr int16_t kGridLeft = 200, kGridTop = 25, kGridRight = 590, kGridBottom = 325;
-constexpr int16_t kCellPitchX = 13, kCellPitchY = 10;
 
 constexpr int16_t BoxX(int16_t col) {
   return static_cast<int16_t>(col * kBoxPitchX + kBoxLeft);
@@ -63,7 +59,7 @@ constexpr int16_t CellY(int16_t cell) {
 
 struct PanelText {
   int16_t x, y;
-  const char* text;
+  std::string_view text;
 };
 
 constexpr std::array<PanelText, 4> kHelpLines = {{
@@ -76,7 +72,7 @@ constexpr std::array<PanelText, 4> kHelpLines = {{
 // The credit lines stay short enough to end inside the panel even in the built-in 8 x 8 font, which
 // is used when the font file is missing: the first of them meets the grid's frame at y 24.
 constexpr std::array<PanelText, 3> kTitleLines = {{
-    {20, 10, "Brekko Terrain Editor - V1.1"},
+    {20, 10, kProgramTitle},
     {20, 20, "(c) Brekko Software"},
     {20, 30, "by Tor Brekkestad"},
 }};
@@ -105,22 +101,22 @@ void SelectInPalette() {
   MouseGetPos(x, y);
   const std::optional<int16_t> cell = PanelCellAt(x, y);
   if (!cell || !kPanelTiles[*cell]) return;
-  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), kWhite);
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), White);
   SelectedCell = SelectionOfCell(*cell);
-  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), kRed);
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), Red);
   CurrentTile = *kPanelTiles[*cell];
 }
 
 }  // namespace
 
 void DrawGrid() {
-  SetColor(kWhite);
+  SetColor(White);
   Line(kFrameLeft, kFrameTop, kFrameRight, kFrameTop);
   Line(kFrameLeft, kFrameTop, kFrameLeft, kFrameBottom);
   Line(kFrameLeft, kFrameBottom, kFrameRight, kFrameBottom);
   Line(kFrameRight, kFrameBottom, kFrameRight, kFrameTop);
   // Black on the black background: the lines show as the gaps between the pictures once cells are drawn.
-  SetColor(kBlack);
+  SetColor(Black);
   for (int16_t i = 0; i <= kMapColumns; ++i) {
     const int16_t x = static_cast<int16_t>(kGridLeft + kCellPitchX * i);
     Line(x, kGridTop, x, kGridBottom);
@@ -132,17 +128,17 @@ void DrawGrid() {
 }
 
 void DrawPaletteBox(int16_t x, int16_t y) {
-  SetFillStyle(SolidFill, kWhite);
+  SetFillStyle(SolidFill, White);
   Bar(x, y, x + kBoxWidth - 1, y + kBoxHeight - 1);
-  SetFillStyle(SolidFill, kBlack);
+  SetFillStyle(SolidFill, Black);
   Bar(x + 1, y + 1, x + kBoxWidth - 2, y + kBoxHeight - 2);
 }
 
-void FrameCell(int16_t x, int16_t y, int16_t colour) {
+void FrameCell(int16_t x, int16_t y, int16_t color) {
   const int16_t right = static_cast<int16_t>(x + kBoxWidth - 1),
                 bottom = static_cast<int16_t>(y + kBoxHeight - 1);
   MouseHide();
-  SetColor(colour);
+  SetColor(color);
   Line(x, y, x, bottom);
   Line(x, y, right, y);
   Line(x, bottom, right, bottom);
@@ -155,14 +151,14 @@ void DrawPanel() {
     for (int16_t col = 0; col < kPanelColumns; ++col) DrawPaletteBox(BoxX(col), BoxY(row));
   }
   // Cell (0,0) has no box.
-  SetFillStyle(SolidFill, kBlack);
+  SetFillStyle(SolidFill, Black);
   Bar(20, 60, 45, 79);
   // The first two rows by the table, then tiles 7 to 18 in turn.
   for (int16_t cell = 1; cell < kPanelColumns * kPanelRows; ++cell) PutPanelPicture(cell);
-  SetColor(kWhite);
+  SetColor(White);
   SetTextStyle(SmallFont, HorizDir, 4);
   for (const PanelText& line : kHelpLines) OutTextXY(line.x, line.y, line.text);
-  SetColor(kLightMagenta);
+  SetColor(LightMagenta);
   for (const PanelText& line : kTitleLines) OutTextXY(line.x, line.y, line.text);
 }
 

@@ -7,6 +7,6 @@ extern int16_t CurrentTile;   // the TileId painting writes: always the tile sho
 
 void DrawGrid();
 void DrawPaletteBox(int16_t x, int16_t y);
-void FrameCell(int16_t x, int16_t y, int16_t colour);
+void FrameCell(int16_t x, int16_t y, int16_t color);
 void DrawPanel();
 void HandleMouse();

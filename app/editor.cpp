@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/editing_screen.h"
+#include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "app/track_files.h"
@@ -18,8 +19,6 @@ namespace {
 // Scan codes of the command keys.
 constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62;
 
-constexpr int16_t kQuestionColour = 12;  // light red
-
 // A start-up that cannot go on is a failure, and says so in the exit code.
 constexpr int kStartFailedExitCode = 1;
 
@@ -31,7 +30,7 @@ void WriteLine(std::string_view text) {
 // Asks in the prompt area and waits for one key; only Y or y confirms. Keys typed before the question
 // was shown do not answer it. An extended key answers 0 (no); its scan code is left for the next read.
 bool Confirmed(std::string_view question) {
-  SetColor(kQuestionColour);
+  SetColor(LightRed);
   ShowText(kMessageX, kMessageY, question);
   FlushKeys(1);
   const uint8_t answer = ReadKeyChar();
@@ -59,7 +58,7 @@ void StartUp() {
   }
   // The cursor exists now, so the map and the highlight can hide it around their drawing.
   DrawMap();
-  FrameCell(60, 60, 4);
+  FrameCell(60, 60, Red);
   SelectedCell = 0;
   CurrentTile = 0;
   FlushKeys(1);
@@ -82,11 +81,6 @@ uint8_t PollFunctionKey() {
   if (!KeyWaiting()) return 0;
   if (ReadKeyChar() != 0) return 0;  // an ordinary key: dropped
   return ReadKeyChar();              // the extended key's scan code
-}
-
-void ClearPromptArea() {
-  SetFillStyle(SolidFill, 0);
-  Bar(kPromptLeft, kPromptTop, kPromptRight, kPromptBottom);
 }
 
 void EditorMain() {

@@ -3,26 +3,12 @@
 #include "app/terrain_map.h"
 
 #include "app/editing_screen.h"
+#include "app/map_grid.h"
 #include "app/tile_images.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 
 std::array<TileId, kMapCells> TerrainMap;
-
-namespace {
-
-// Cells are 13 x 10 pixels apart; a picture starts just right of and below its cell's grid lines.
-constexpr int16_t kCellPitchX = 13, kCellPitchY = 10;
-constexpr int16_t kFirstPictureX = 201, kFirstPictureY = 26;
-
-constexpr int16_t PictureX(int16_t col) {
-  return static_cast<int16_t>(kCellPitchX * col + kFirstPictureX);
-}
-constexpr int16_t PictureY(int16_t row) {
-  return static_cast<int16_t>(kCellPitchY * row + kFirstPictureY);
-}
-
-}  // namespace
 
 void ClearTerrain() {
   for (TileId& cell : TerrainMap) cell = 0;
@@ -30,7 +16,7 @@ void ClearTerrain() {
 
 void DrawMapCell(int16_t col, int16_t row, TileId tile) {
   MouseHide();
-  PutImage(PictureX(col), PictureY(row), TilePicture(tile), CopyPut);
+  PutImage(CellPictureX(col), CellPictureY(row), TilePicture(tile), CopyPut);
   MouseShow();
 }
 
@@ -51,7 +37,7 @@ void PaintAtMouse() {
   // x 201..590 and y 26..325 without overlap; the first lines x = 200 and y = 25 belong to no cell.
   for (int16_t row = 0; row < kMapRows; ++row) {
     for (int16_t col = 0; col < kMapColumns; ++col) {
-      const int16_t left = PictureX(col), top = PictureY(row);
+      const int16_t left = CellPictureX(col), top = CellPictureY(row);
       if (PointInRect(left, top, left + kCellPitchX - 1, top + kCellPitchY - 1, x, y)) {
         DrawMapCell(col, row, static_cast<TileId>(CurrentTile));
         TerrainMap[row * kMapColumns + col] = static_cast<TileId>(CurrentTile);

@@ -14,9 +14,9 @@
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "app/track_files.h"
+#include "harness/script_run.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
-#include "machine/script_host/script_host.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/editor.h"
 #include "fuzz_support.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/editor.h"
 #include "app/terrain_map.h"
 #include "fuzz_support.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchFolder();

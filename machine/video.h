@@ -1,5 +1,5 @@
 #pragma once
-// EGA video memory: two pages of 640 x 350 pixels of 16 colours, and the register that picks the one shown.
+// EGA video memory: two pages of 640 x 350 pixels of 16 colors, and the register that picks the one shown.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -9,14 +9,14 @@ namespace machine {
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
 inline constexpr int kPageCount = 2;
-inline constexpr int kColourCount = 16;
+inline constexpr int kColorCount = 16;
 
 // The default EGA palette as 0xRRGGBB.
-inline constexpr std::array<uint32_t, kColourCount> kEgaPalette = {
+inline constexpr std::array<uint32_t, kColorCount> kEgaPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// One colour index (0 to 15) a pixel, row by row from the top.
+// One color index (0 to 15) a pixel, row by row from the top.
 using PagePixels = std::array<uint8_t, kScreenWidth * kScreenHeight>;
 
 struct Video {

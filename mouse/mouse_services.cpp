@@ -49,6 +49,7 @@ bool MouseInit() {
     MouseShow();
     return true;
   }
+  MousePresent = false;
   StartSoftCursor();
   return false;
 }

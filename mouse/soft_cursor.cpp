@@ -2,7 +2,6 @@
 // screen, with the square under it saved so that taking it off leaves the screen as it was.
 #include "mouse/soft_cursor.h"
 
-#include "mouse/mouse_services.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 
@@ -28,12 +27,11 @@ constexpr ArrowSegment kArrowSegments[] = {
 }  // namespace
 
 void StartSoftCursor() {
-  MousePresent = false;
   SoftCursorX = 0;
   SoftCursorY = 0;
   SetUpSoftCursor();
   CursorDrawn = false;
-  MouseShow();
+  ToggleSoftCursor();  // shown, as MouseShow shows it without a driver
 }
 
 void SetUpSoftCursor() {
@@ -50,7 +48,7 @@ void SetUpSoftCursor() {
   GetImage(x, y, x + kCursorSpan, y + kCursorSpan, SaveUnder);
   // The arrow image needs lines exactly one pixel wide.
   SetLineStyle(SolidLn, 0, 0);
-  SetFillStyle(SolidFill, 0);
+  SetFillStyle(SolidFill, Black);
   Bar(x, y, x + kCursorSpan, y + kCursorSpan);
   DrawArrow(x, y);
   GetImage(x, y, x + kCursorSpan, y + kCursorSpan, CursorImage);

@@ -8,7 +8,8 @@ extern void* CursorImage;
 extern void* SaveUnder;
 extern bool CursorDrawn;
 
-// The continuation of MouseInit when the reset finds no driver; MouseInit then returns false.
+// The continuation of MouseInit when the reset finds no driver: the cursor set up and shown in the
+// top-left corner. MouseInit then returns false.
 void StartSoftCursor();
 void SetUpSoftCursor();
 void DrawArrow(int16_t x, int16_t y);

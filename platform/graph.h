@@ -1,6 +1,6 @@
 #pragma once
 // The BGI-style graphics library: a flat list of functions over the machine's EGA video memory.
-// Coordinates are pixels relative to the viewport; colours are EGA palette indices.
+// Coordinates are pixels relative to the viewport; colors are EGA palette indices.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +26,11 @@ inline constexpr int16_t grInvalidVersion = -18;
 inline constexpr int16_t EGA = 3;
 inline constexpr int16_t EGAVGA_DRIVER = 4;  // the program's request: driver 4, mode 1
 inline constexpr int16_t EGAHi = 1;
+
+// The 16 colors of the default EGA palette, by the library's names for them.
+inline constexpr int16_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
+                         LightGray = 7, DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
+                         LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15;
 
 inline constexpr int16_t SolidFill = 1;
 inline constexpr int16_t EmptyFill = 0;
@@ -64,7 +69,7 @@ int16_t GetMaxX();
 int16_t GetMaxY();
 int16_t GetMaxColor();
 
-// Colours and styles.
+// Colors and styles.
 void SetColor(int16_t color);
 int16_t GetColor();
 int16_t GetBkColor();

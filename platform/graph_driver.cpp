@@ -19,7 +19,7 @@ int16_t ParseDriver(const std::vector<uint8_t>& bytes, int mode, ModeInfo& info)
   if (bytes.size() != kHeader + modeCount * kDriverModeBytes + kPaletteEntries + 2) return grInvalidDriver;
   if (ReadU16(all, bytes.size() - 2) != Checksum(all.first(bytes.size() - 2))) return grInvalidDriver;
 
-  // The palette must be the one this card shows: its palette registers hold the default colours.
+  // The palette must be the one this card shows: its palette registers hold the default colors.
   const std::size_t paletteAt = kHeader + modeCount * kDriverModeBytes;
   for (std::size_t i = 0; i < kPaletteEntries; ++i) {
     const uint8_t code = bytes[paletteAt + i];
@@ -32,9 +32,8 @@ int16_t ParseDriver(const std::vector<uint8_t>& bytes, int mode, ModeInfo& info)
     ModeInfo entry{ReadU16(all, at), ReadU16(all, at + 2), ReadU16(all, at + 4), ReadU16(all, at + 6),
                    ReadU16(all, at + 8)};
     // Every mode the driver offers must fit the card: its video memory holds two 640 x 350 pages.
-    if (entry.width != machine::kScreenWidth || entry.height != machine::kScreenHeight ||
-        entry.colours < 2 || entry.colours > machine::kColourCount || entry.pages < 1 ||
-        entry.pages > machine::kPageCount)
+    if (entry.width != machine::kScreenWidth || entry.height != machine::kScreenHeight || entry.colors < 2 ||
+        entry.colors > machine::kColorCount || entry.pages < 1 || entry.pages > machine::kPageCount)
       return grInvalidDriver;
     if (entry.number == mode && !found) {
       info = entry;

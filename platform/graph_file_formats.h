@@ -9,7 +9,7 @@
 //   2  version
 //   2  mode count (1 to kDriverMaxModes)
 //   mode count times kDriverModeBytes:
-//      2 mode number, 2 width, 2 height, 2 colours, 2 pages, kDriverModeNameBytes name (NUL padded)
+//      2 mode number, 2 width, 2 height, 2 colors, 2 pages, kDriverModeNameBytes name (NUL padded)
 //   16 palette: the EGA palette register values (6-bit rgbRGB codes) that InitGraph programs
 //   2  checksum
 //
@@ -57,7 +57,7 @@ inline uint16_t ReadU16(std::span<const uint8_t> bytes, std::size_t at) {
   return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// The colour an EGA palette register value shows: bits 0-2 blue, green, red at two thirds, bits 3-5 the
+// The color an EGA palette register value shows: bits 0-2 blue, green, red at two thirds, bits 3-5 the
 // same at one third.
 constexpr uint32_t EgaCodeToRgb(uint8_t code) {
   auto channel = [code](int primaryBit, int secondaryBit) -> uint32_t {

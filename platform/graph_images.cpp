@@ -1,7 +1,7 @@
 // Image blocks: ImageSize, GetImage and PutImage.
 //
 // A block is a 4-byte header (width - 1 and height - 1, 16 bits each, little-endian), then for each row
-// the four bit planes of the EGA (plane p holds bit p of each pixel's colour, eight pixels a byte, the
+// the four bit planes of the EGA (plane p holds bit p of each pixel's color, eight pixels a byte, the
 // leftmost in the top bit), then 2 bytes more, as the EGA driver's blocks had.
 #include <array>
 #include <bit>
@@ -35,7 +35,7 @@ constexpr std::array<std::array<uint64_t, 256>, kPlanes> kSpreadPlaneByte = [] {
 
 int BytesPerPlaneRow(int width) { return (width + 7) / 8; }
 
-// Eight pixels of colours from the four plane bytes of one column of a row.
+// Eight pixels of colors from the four plane bytes of one column of a row.
 inline uint64_t EightPixels(const uint8_t* planeRow, int bytesPerPlane, int column) {
   return kSpreadPlaneByte[0][planeRow[column]] | kSpreadPlaneByte[1][planeRow[bytesPerPlane + column]] |
          kSpreadPlaneByte[2][planeRow[2 * bytesPerPlane + column]] |
@@ -131,16 +131,16 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
   std::memset(planes, 0, static_cast<std::size_t>(kPlanes) * bytesPerPlane * height + kTrailerBytes);
   for (int row = 0; row < height; ++row) {
     const int sy = top + row;
-    if (sy < 0 || sy >= graph.mode.height) continue;  // off the screen reads as colour 0
+    if (sy < 0 || sy >= graph.mode.height) continue;  // off the screen reads as color 0
     const uint8_t* screen = ActiveRow(sy);
     uint8_t* planeRow = planes + static_cast<std::size_t>(row) * kPlanes * bytesPerPlane;
     for (int col = 0; col < width; ++col) {
       const int sx = left + col;
       if (sx < 0 || sx >= graph.mode.width) continue;
-      const uint8_t colour = screen[sx];
+      const uint8_t color = screen[sx];
       const uint8_t bit = static_cast<uint8_t>(0x80 >> (col & 7));
       for (int p = 0; p < kPlanes; ++p) {
-        if (colour & (1 << p)) planeRow[p * bytesPerPlane + col / 8] |= bit;
+        if (color & (1 << p)) planeRow[p * bytesPerPlane + col / 8] |= bit;
       }
     }
   }

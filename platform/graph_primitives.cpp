@@ -8,7 +8,7 @@
 
 namespace graph_detail {
 
-void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip) {
+void RasterLine(int x1, int y1, int x2, int y2, uint8_t color, const Rect& clip) {
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
   const bool xMajor = dx >= dy;
@@ -23,7 +23,7 @@ void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip
   int x = x1, y = y1;
   int decision = 2 * minor - major;
   for (int i = 0; i <= major; ++i) {
-    if (clip.Contains(x, y)) ActiveRow(y)[x] = colour;
+    if (clip.Contains(x, y)) ActiveRow(y)[x] = color;
     if (decision > 0) {
       (xMajor ? y : x) += minorStep;
       decision -= 2 * major;
@@ -41,7 +41,7 @@ void PutPixel(int16_t x, int16_t y, int16_t color) {
   if (!RequireGraphics()) return;
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
   if (!ClipRect().Contains(sx, sy)) return;
-  ActiveRow(sy)[sx] = ColourIndex(color);
+  ActiveRow(sy)[sx] = ColorIndex(color);
   NoteActiveWrite();
 }
 
@@ -55,7 +55,7 @@ int16_t GetPixel(int16_t x, int16_t y) {
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!RequireGraphics()) return;
   const int ox = graph.viewport.x1, oy = graph.viewport.y1;
-  RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColourIndex(graph.color), ClipRect());
+  RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColorIndex(graph.color), ClipRect());
   NoteActiveWrite();
 }
 
@@ -65,8 +65,8 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const Rect bar{ox + std::min(x1, x2), oy + std::min(y1, y2), ox + std::max(x1, x2), oy + std::max(y1, y2)};
   const Rect area = Intersect(bar, ClipRect());
   if (area.Empty()) return;
-  const uint8_t colour = FillColour();
-  for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, colour, area.x2 - area.x1 + 1);
+  const uint8_t color = FillColor();
+  for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, color, area.x2 - area.x1 + 1);
   NoteActiveWrite();
 }
 
@@ -76,8 +76,8 @@ void FloodFill(int16_t x, int16_t y, int16_t border) {
   if (!RequireGraphics()) return;
   const Rect clip = ClipRect();
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
-  const uint8_t borderColour = ColourIndex(border);
-  if (!clip.Contains(sx, sy) || ActiveRow(sy)[sx] == borderColour) return;
+  const uint8_t borderColor = ColorIndex(border);
+  if (!clip.Contains(sx, sy) || ActiveRow(sy)[sx] == borderColor) return;
 
   struct Seed {
     int16_t x, y;
@@ -89,9 +89,9 @@ void FloodFill(int16_t x, int16_t y, int16_t border) {
   const int width = clip.x2 - clip.x1 + 1;
   std::vector<bool> done(static_cast<std::size_t>(width) * (clip.y2 - clip.y1 + 1));
   auto isDone = [&](int px, int py) { return done[(py - clip.y1) * width + (px - clip.x1)]; };
-  auto fillable = [&](int px, int py) { return ActiveRow(py)[px] != borderColour && !isDone(px, py); };
+  auto fillable = [&](int px, int py) { return ActiveRow(py)[px] != borderColor && !isDone(px, py); };
 
-  const uint8_t colour = FillColour();
+  const uint8_t color = FillColor();
   stack.push_back({static_cast<int16_t>(sx), static_cast<int16_t>(sy)});
   bool overflow = false;
   while (!stack.empty() && !overflow) {
@@ -103,7 +103,7 @@ void FloodFill(int16_t x, int16_t y, int16_t border) {
     while (right < clip.x2 && fillable(right + 1, seed.y)) ++right;
     uint8_t* row = ActiveRow(seed.y);
     for (int px = left; px <= right; ++px) {
-      row[px] = colour;
+      row[px] = color;
       done[(seed.y - clip.y1) * width + (px - clip.x1)] = true;
     }
     for (int ny : {seed.y - 1, seed.y + 1}) {

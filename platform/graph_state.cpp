@@ -1,4 +1,4 @@
-// Start-up and shutdown, pages, colours, styles, the viewport and the current position.
+// Start-up and shutdown, pages, colors, styles, the viewport and the current position.
 #include <algorithm>
 
 #include "machine/host.h"
@@ -23,8 +23,8 @@ std::string SupportFilePath(std::string_view name) {
   return path + std::string(name);
 }
 
-uint8_t FillColour() {
-  return graph.fill.pattern == EmptyFill ? ColourIndex(graph.bkColor) : ColourIndex(graph.fill.color);
+uint8_t FillColor() {
+  return graph.fill.pattern == EmptyFill ? ColorIndex(graph.bkColor) : ColorIndex(graph.fill.color);
 }
 
 namespace {
@@ -41,8 +41,8 @@ void ResetToDefaults(const ModeInfo& mode, std::string searchDir) {
   GraphState fresh;
   fresh.mode = mode;
   fresh.searchDir = std::move(searchDir);
-  fresh.color = static_cast<int16_t>(mode.colours - 1);
-  fresh.fill = {SolidFill, static_cast<int16_t>(mode.colours - 1)};
+  fresh.color = static_cast<int16_t>(mode.colors - 1);
+  fresh.fill = {SolidFill, static_cast<int16_t>(mode.colors - 1)};
   fresh.viewport = {0, 0, static_cast<int16_t>(mode.width - 1), static_cast<int16_t>(mode.height - 1), true};
   graph = std::move(fresh);
 }
@@ -128,7 +128,9 @@ void SetVisualPage(int16_t page) {
 
 int16_t GetMaxX() { return static_cast<int16_t>(graph.mode.width - 1); }
 int16_t GetMaxY() { return static_cast<int16_t>(graph.mode.height - 1); }
-int16_t GetMaxColor() { return static_cast<int16_t>(graph.mode.colours - 1); }
+int16_t GetMaxColor() {
+  return static_cast<int16_t>(graph.mode.colors - 1);
+}
 
 void SetColor(int16_t color) { graph.color = static_cast<int16_t>(color & GetMaxColor()); }
 int16_t GetColor() { return graph.color; }

@@ -28,7 +28,7 @@ struct ModeInfo {
   int number = EGAHi;
   int width = machine::kScreenWidth;
   int height = machine::kScreenHeight;
-  int colours = machine::kColourCount;
+  int colors = machine::kColorCount;
   int pages = machine::kPageCount;
 };
 
@@ -85,14 +85,16 @@ std::string SupportFilePath(std::string_view name);
 
 inline uint8_t* ActiveRow(int y) { return machine::PageRow(graph.activePage, y); }
 inline void NoteActiveWrite() { machine::NoteWrite(graph.activePage); }
-inline uint8_t ColourIndex(int colour) { return static_cast<uint8_t>(colour & (machine::kColourCount - 1)); }
+inline uint8_t ColorIndex(int color) {
+  return static_cast<uint8_t>(color & (machine::kColorCount - 1));
+}
 
 // Bresenham between two screen points, both ends included, plotting only inside clip. The same pixels
 // come out whichever end the line is drawn from.
-void RasterLine(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip);
+void RasterLine(int x1, int y1, int x2, int y2, uint8_t color, const Rect& clip);
 
-// The colour Bar and FloodFill paint with.
-uint8_t FillColour();
+// The color Bar and FloodFill paint with.
+uint8_t FillColor();
 
 // Reading the driver and font files whole.
 enum class FileRead { Ok, Missing, Unreadable, TooLarge };

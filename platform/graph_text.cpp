@@ -62,7 +62,7 @@ long TextUnits(std::string_view text) {
 
 int ScaleStroked(long units) { return static_cast<int>(units * graph.text.size / kStrokedUnitSize); }
 
-void DrawBuiltIn(int x, int y, std::string_view text, uint8_t colour, const Rect& clip) {
+void DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
   const int size = graph.text.size;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = BuiltInGlyph(static_cast<uint8_t>(text[i]));
@@ -73,13 +73,14 @@ void DrawBuiltIn(int x, int y, std::string_view text, uint8_t colour, const Rect
         const Rect block = Intersect({left + col * size, y + row * size, left + (col + 1) * size - 1,
                                       y + (row + 1) * size - 1},
                                      clip);
-        for (int py = block.y1; py <= block.y2; ++py) std::fill(ActiveRow(py) + block.x1, ActiveRow(py) + block.x2 + 1, colour);
+        for (int py = block.y1; py <= block.y2; ++py)
+          std::fill(ActiveRow(py) + block.x1, ActiveRow(py) + block.x2 + 1, color);
       }
     }
   }
 }
 
-void DrawStroked(int x, int y, std::string_view text, uint8_t colour, const Rect& clip) {
+void DrawStroked(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
   long units = 0;
   for (char c : text) {
     const int index = StrokedGlyphIndex(static_cast<uint8_t>(c));
@@ -88,7 +89,7 @@ void DrawStroked(int x, int y, std::string_view text, uint8_t colour, const Rect
     for (const StrokePoint& p : graph.smallFont.glyphs[index]) {
       const int px = left + ScaleStroked(p.x), py = y + ScaleStroked(p.y);
       // A stroke's first point is drawn too, so that a stroke of one point makes a dot.
-      RasterLine(p.penUp ? px : penX, p.penUp ? py : penY, px, py, colour, clip);
+      RasterLine(p.penUp ? px : penX, p.penUp ? py : penY, px, py, color, clip);
       penX = px;
       penY = py;
     }
@@ -122,12 +123,12 @@ int16_t TextHeight(std::string_view) {
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   if (!RequireGraphics()) return;
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
-  const uint8_t colour = ColourIndex(graph.color);
+  const uint8_t color = ColorIndex(graph.color);
   const Rect clip = ClipRect();
   if (Stroked()) {
-    DrawStroked(sx, sy, text, colour, clip);
+    DrawStroked(sx, sy, text, color, clip);
   } else {
-    DrawBuiltIn(sx, sy, text, colour, clip);
+    DrawBuiltIn(sx, sy, text, color, clip);
   }
   NoteActiveWrite();
 }

@@ -1,4 +1,4 @@
-// The line editor: one line typed on the graphics screen, echoed in the caller's colour behind an
+// The line editor: one line typed on the graphics screen, echoed in the caller's color behind an
 // underscore cursor. Backspace removes the last character; Enter ends the line.
 #include "text/line_input.h"
 
@@ -29,7 +29,7 @@ void DrawCursor() {
   ShowText(GetX(), GetY(), kCursor);
 }
 
-// Drawn again in the background colour over its own cleared box, the cursor goes away.
+// Drawn again in the background color over its own cleared box, the cursor goes away.
 void EraseCursor() {
   const int16_t color = GetColor();
   SetColor(GetBkColor());

@@ -4,14 +4,10 @@
 #include "platform/graph.h"
 #include "platform/runtime.h"
 
-namespace {
-constexpr int16_t kBoxColour = 0;
-}
-
 void ShowText(int16_t x, int16_t y, std::string_view text) {
   FillSettingsType saved;
   GetFillSettings(saved);
-  SetFillStyle(SolidFill, kBoxColour);
+  SetFillStyle(SolidFill, Black);
   // Bar fills both corners, so the box is one pixel wider and taller than the measured text.
   Bar(x, y, x + TextWidth(text), y + TextHeight(text));
   OutTextXY(x, y, text);
@@ -22,7 +18,7 @@ void ShowTextHere(std::string_view text) {
   FillSettingsType saved;
   GetFillSettings(saved);
   const int16_t x = GetX(), y = GetY();
-  SetFillStyle(SolidFill, kBoxColour);
+  SetFillStyle(SolidFill, Black);
   Bar(x, y, x + TextWidth(text), y + TextHeight(text));
   SetFillStyle(saved.pattern, saved.color);
   OutText(text);

@@ -14,7 +14,7 @@
 namespace {
 
 struct Mode {
-  long number = 0, width = 0, height = 0, colours = 0, pages = 0;
+  long number = 0, width = 0, height = 0, colors = 0, pages = 0;
   std::string name;
 };
 
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
     if (!(words >> keyword)) continue;
     if (keyword == "mode") {
       Mode m;
-      if (!(words >> m.number >> m.name >> m.width >> m.height >> m.colours >> m.pages))
+      if (!(words >> m.number >> m.name >> m.width >> m.height >> m.colors >> m.pages))
         Fail(source, lineNo, "mode needs NUMBER NAME WIDTH HEIGHT COLOURS PAGES");
       if (!InRange(m.number, 0, 32767) || !InRange(m.width, 1, 4096) || !InRange(m.height, 1, 4096) ||
-          !InRange(m.colours, 2, 256) || !InRange(m.pages, 1, 8))
+          !InRange(m.colors, 2, 256) || !InRange(m.pages, 1, 8))
         Fail(source, lineNo, "mode value out of range");
       if (m.name.size() >= graph_files::kDriverModeNameBytes) Fail(source, lineNo, "mode name too long");
       if (modes.size() == graph_files::kDriverMaxModes) Fail(source, lineNo, "too many modes");
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   PutU16(out, graph_files::kDriverVersion);
   PutU16(out, static_cast<long>(modes.size()));
   for (const Mode& m : modes) {
-    for (long v : {m.number, m.width, m.height, m.colours, m.pages}) PutU16(out, v);
+    for (long v : {m.number, m.width, m.height, m.colors, m.pages}) PutU16(out, v);
     std::string name = m.name;
     name.resize(graph_files::kDriverModeNameBytes, '\0');
     out.insert(out.end(), name.begin(), name.end());

@@ -1,11 +1,11 @@
 #include "machine/script_host/script_host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
-#include "platform/runtime.h"
 
 namespace script {
 namespace {
@@ -92,20 +92,8 @@ uint32_t Now() { return Counter(); }
 std::size_t EventsLeft() { return state.events.size() - state.next; }
 void FailConsoleWrites(bool fail) { state.failConsole = fail; }
 
-Outcome Run(void (*programMain)(), const Script& script, const Options& options) {
-  Begin(script, options);
-  Outcome outcome;
-  try {
-    outcome.exitCode = RunProgram(programMain);
-  } catch (const ScriptExhausted&) {
-    outcome.scriptExhausted = true;
-  }
-  CloseSoundingTone();
-  outcome.console = state.consoleLines;
-  outcome.tones = state.tones;
-  outcome.elapsedMs = Counter();
-  outcome.screenshots = std::move(state.screenshots);
-  return outcome;
+std::vector<machine::PagePixels> TakeScreenshots() {
+  return std::exchange(state.screenshots, {});
 }
 
 }  // namespace script

@@ -1,6 +1,7 @@
 #pragma once
 // The script host: the machine driven by a script, with a virtual clock. Waits cost no real time; when
 // the program waits for input and the script has nothing left, ScriptExhausted is thrown out of the wait.
+// harness/script_run.h runs a whole program on it.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -43,16 +44,7 @@ std::size_t EventsLeft();
 // Makes the next WriteConsole fail (a full or closed standard output).
 void FailConsoleWrites(bool fail);
 
-struct Outcome {
-  int exitCode = -1;
-  bool scriptExhausted = false;  // the program was still waiting for input when the script ended
-  std::vector<std::string> console;
-  std::vector<Tone> tones;
-  uint32_t elapsedMs = 0;
-  std::vector<machine::PagePixels> screenshots;  // one for each time in Options::screenshotsAtMs reached
-};
-
-// Begin, then run the program until it ends or waits for input past the end of the script.
-Outcome Run(void (*programMain)(), const Script& script, const Options& options = {});
+// Page 0 as it stood at each time of Options::screenshotsAtMs the clock has passed, handed over once.
+std::vector<machine::PagePixels> TakeScreenshots();
 
 }  // namespace script

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "machine/mouse_driver.h"
+#include "machine/program_title.h"
 #include "machine/window_host/quiet_stderr.h"
 
 namespace window_host {
 namespace {
 
-constexpr const char* kTitle = "Brekko Terrain Editor - V1.1";
 constexpr int kPreferredWidth = 1280, kPreferredHeight = 960;
 // Room left around the window for its frame, title bar and the desktop's panels.
 constexpr int kDesktopMarginX = 32, kDesktopMarginY = 64;
@@ -37,8 +38,8 @@ bool Display::Open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   int width = 0, height = 0;
   ChooseWindowSize(width, height);
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(std::string(kProgramTitle).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -92,10 +93,10 @@ void Display::Relayout() {
     target_ = convert_;
     if (!target_) return;
   }
-  for (int i = 0; i < machine::kColourCount; ++i) {
+  for (int i = 0; i < machine::kColorCount; ++i) {
     const uint32_t rgb = machine::kEgaPalette[i];
-    colours_[i] = SDL_MapRGB(target_->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                             static_cast<uint8_t>(rgb));
+    colors_[i] = SDL_MapRGB(target_->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                            static_cast<uint8_t>(rgb));
   }
   layout_ = LayoutFor(target_->w, target_->h);
   columnMap_.resize(layout_.width);
@@ -141,7 +142,7 @@ void Display::ScaleRows(int firstRow, int lastRow) {
       continue;
     }
     const uint8_t* source = &frame_[static_cast<std::size_t>(rowMap_[y]) * machine::kScreenWidth];
-    for (int x = 0; x < layout_.width; ++x) out[x] = colours_[source[columnMap_[x]] & 0x0F];
+    for (int x = 0; x < layout_.width; ++x) out[x] = colors_[source[columnMap_[x]] & 0x0F];
   }
 }
 
@@ -156,7 +157,7 @@ bool Display::Present() {
   // Runs of changed EGA rows become bands of window rows, one update rectangle each.
   std::vector<SDL_Rect> bands;
   if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
-  if (whole) SDL_FillRect(target_, nullptr, colours_[0]);
+  if (whole) SDL_FillRect(target_, nullptr, colors_[0]);
   for (int y = 0; y < layout_.height;) {
     if (!rowChanged_[rowMap_[y]]) {
       ++y;

@@ -45,10 +45,10 @@ class Display {
   SDL_Surface* convert_ = nullptr;  // only when the window's pixels are not 32 bits wide
   PictureLayout layout_;
   bool wholeWindow_ = true;
-  std::array<uint32_t, machine::kColourCount> colours_{};
+  std::array<uint32_t, machine::kColorCount> colors_{};
   std::vector<int> columnMap_;   // picture column -> EGA column
   std::vector<int> rowMap_;      // picture row -> EGA row
-  machine::PagePixels frame_{};  // what the window shows now, in colour indices
+  machine::PagePixels frame_{};  // what the window shows now, in color indices
   machine::PagePixels next_{};
   std::array<bool, machine::kScreenHeight> rowChanged_{};
 };

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/editor.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {

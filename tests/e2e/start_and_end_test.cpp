@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "machine/video.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
@@ -23,11 +23,11 @@ constexpr uint32_t kLightRed = machine::kEgaPalette[12];
 constexpr uint32_t kLightMagenta = machine::kEgaPalette[13];
 constexpr uint32_t kBlack = machine::kEgaPalette[0];
 
-// How many pixels of the rectangle have the colour.
-int CountColour(const machine::RgbImage& image, int left, int top, int right, int bottom, uint32_t colour) {
+// How many pixels of the rectangle have the color.
+int CountColor(const machine::RgbImage& image, int left, int top, int right, int bottom, uint32_t color) {
   int count = 0;
   for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) count += PixelOf(image, x, y) == colour;
+    for (int x = left; x <= right; ++x) count += PixelOf(image, x, y) == color;
   }
   return count;
 }
@@ -60,9 +60,9 @@ TEST(StartScreen, PrintScreenSavesTheStartScreenAsShot0001) {
       [&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
   EXPECT_TRUE(SameScreen(shot, expected));
   // Whatever the script host shows, the title is there in light magenta and nothing else is in its line.
-  const int titlePixels = CountColour(shot, 20, 10, 200, 18, kLightMagenta);
+  const int titlePixels = CountColor(shot, 20, 10, 200, 18, kLightMagenta);
   EXPECT_GT(titlePixels, 100);
-  EXPECT_EQ(titlePixels + CountColour(shot, 20, 10, 200, 18, kBlack), 181 * 9);
+  EXPECT_EQ(titlePixels + CountColor(shot, 20, 10, 200, 18, kBlack), 181 * 9);
   EXPECT_TRUE(s.editor.Running());
   // The first shot is shot0001.png, and each later one took the next name: all 640 x 350.
   machine::RgbImage saved;
@@ -125,10 +125,10 @@ TEST(QuitQuestion, FunctionKeysHeldWithAModifierAskNothing) {
   ASSERT_TRUE(user.Started());
   for (const char* key : {"Shift+F3", "Ctrl+F4", "Alt+F2", "Shift+F1"}) {
     ASSERT_TRUE(user.Do(KeyStep(key))) << key;
-    EXPECT_EQ(CountColour(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85) << key << " asked something";
+    EXPECT_EQ(CountColor(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85) << key << " asked something";
   }
   ASSERT_TRUE(user.Do(KeyStep("F3")));
-  EXPECT_GT(CountColour(user.LastShot(), 20, 280, 195, 295, kLightRed), 50) << "F3 alone asks";
+  EXPECT_GT(CountColor(user.LastShot(), 20, 280, 195, 295, kLightRed), 50) << "F3 alone asks";
 }
 
 TEST(QuitQuestion, NoKeepsTheEditorRunningWithThePromptAreaBlank) {
@@ -138,10 +138,10 @@ TEST(QuitQuestion, NoKeepsTheEditorRunningWithThePromptAreaBlank) {
   SideBySide user(s.window);
   ASSERT_TRUE(user.Started());
   ASSERT_TRUE(user.Do(KeyStep("F3")));
-  EXPECT_GT(CountColour(user.LastShot(), 20, 280, 195, 295, kLightRed), 50)
+  EXPECT_GT(CountColor(user.LastShot(), 20, 280, 195, 295, kLightRed), 50)
       << "the question in light red at (20,280)";
   ASSERT_TRUE(user.Do(KeyStep("N")));
-  EXPECT_EQ(CountColour(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85);
+  EXPECT_EQ(CountColor(user.LastShot(), 20, 265, 195, 349, kBlack), 176 * 85);
   EXPECT_TRUE(s.editor.Running());
   EXPECT_EQ(s.editor.Output(), "");
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Video, ScreenShowsTheVisiblePageInEgaColours) {
+TEST(Video, ScreenShowsTheVisiblePageInEgaColors) {
   machine::PowerOn();
   machine::PageRow(0, 0)[0] = 14;
   machine::PageRow(1, 0)[0] = 4;

@@ -56,7 +56,7 @@ TEST(GraphResult, DrawingBeforeInitGraphIsRefused) {
   GraphResult();
   Bar(0, 0, 10, 10);
   EXPECT_EQ(GraphResult(), grNoInitGraph);
-  EXPECT_EQ(graph_test::CountColour(15), 0) << "nothing was drawn";
+  EXPECT_EQ(graph_test::CountColor(15), 0) << "nothing was drawn";
 }
 
 }  // namespace

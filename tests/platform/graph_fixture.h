@@ -14,8 +14,10 @@
 
 namespace graph_test {
 
-// Colour index 0-15 as one character: 0-9, then A-F.
-inline char ColourChar(int colour) { return "0123456789ABCDEF"[colour & 15]; }
+// Color index 0-15 as one character: 0-9, then A-F.
+inline char ColorChar(int color) {
+  return "0123456789ABCDEF"[color & 15];
+}
 
 // The pixels of a screen rectangle of a page, corners inclusive; pixels off the screen read '-'.
 inline std::vector<std::string> Picture(int x1, int y1, int x2, int y2, int page = 0) {
@@ -24,19 +26,19 @@ inline std::vector<std::string> Picture(int x1, int y1, int x2, int y2, int page
     std::string row;
     for (int x = x1; x <= x2; ++x) {
       const bool on = x >= 0 && y >= 0 && x < machine::kScreenWidth && y < machine::kScreenHeight;
-      row += on ? ColourChar(machine::PixelAt(page, x, y)) : '-';
+      row += on ? ColorChar(machine::PixelAt(page, x, y)) : '-';
     }
     rows.push_back(row);
   }
   return rows;
 }
 
-// How many pixels of a page have a colour, in a screen rectangle or on the whole page.
-inline int CountColour(int colour, int x1 = 0, int y1 = 0, int x2 = machine::kScreenWidth - 1,
-                       int y2 = machine::kScreenHeight - 1, int page = 0) {
+// How many pixels of a page have a color, in a screen rectangle or on the whole page.
+inline int CountColor(int color, int x1 = 0, int y1 = 0, int x2 = machine::kScreenWidth - 1,
+                      int y2 = machine::kScreenHeight - 1, int page = 0) {
   int count = 0;
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) count += machine::PixelAt(page, x, y) == colour;
+    for (int x = x1; x <= x2; ++x) count += machine::PixelAt(page, x, y) == color;
   return count;
 }
 
@@ -47,7 +49,9 @@ inline void Reseal(std::vector<uint8_t>& bytes) {
   bytes[bytes.size() - 1] = static_cast<uint8_t>(sum >> 8);
 }
 
-inline void FillPage(int page, uint8_t colour) { machine::video.pages[page].fill(colour); }
+inline void FillPage(int page, uint8_t color) {
+  machine::video.pages[page].fill(color);
+}
 
 class GraphTest : public ::testing::Test {
  protected:

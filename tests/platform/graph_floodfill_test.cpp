@@ -1,18 +1,18 @@
-// FloodFill: the seed's 4-connected region up to the border colour, within the viewport.
+// FloodFill: the seed's 4-connected region up to the border color, within the viewport.
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::GraphTest;
 using graph_test::Picture;
 
 class FloodFillTest : public GraphTest {
  protected:
-  void Rectangle(int x1, int y1, int x2, int y2, int colour) {
-    SetColor(colour);
+  void Rectangle(int x1, int y1, int x2, int y2, int color) {
+    SetColor(color);
     Line(x1, y1, x2, y1);
     Line(x2, y1, x2, y2);
     Line(x2, y2, x1, y2);
@@ -22,15 +22,15 @@ class FloodFillTest : public GraphTest {
 
 TEST_F(FloodFillTest, FillsTheInsideOfAClosedShapeWhateverItHeld) {
   Rectangle(10, 10, 20, 16, 5);
-  PutPixel(12, 12, 3);  // already the fill colour
-  PutPixel(15, 13, 9);  // another colour
-  PutPixel(18, 14, 5);  // a lone border-coloured pixel inside: left as it is, filled around
+  PutPixel(12, 12, 3);  // already the fill color
+  PutPixel(15, 13, 9);  // another color
+  PutPixel(18, 14, 5);  // a lone border-colored pixel inside: left as it is, filled around
   SetFillStyle(SolidFill, 3);
   FloodFill(14, 12, 5);
-  EXPECT_EQ(CountColour(3, 11, 11, 19, 15), 9 * 5 - 1);
+  EXPECT_EQ(CountColor(3, 11, 11, 19, 15), 9 * 5 - 1);
   EXPECT_EQ(machine::PixelAt(0, 18, 14), 5);
-  EXPECT_EQ(CountColour(5), 2 * 11 + 2 * 5 + 1) << "the outline stands";
-  EXPECT_EQ(CountColour(3), 9 * 5 - 1) << "nothing outside";
+  EXPECT_EQ(CountColor(5), 2 * 11 + 2 * 5 + 1) << "the outline stands";
+  EXPECT_EQ(CountColor(3), 9 * 5 - 1) << "nothing outside";
   EXPECT_EQ(GraphResult(), grOk);
 }
 
@@ -39,16 +39,16 @@ TEST_F(FloodFillTest, AGapInTheOutlineLetsTheFillOutOverTheWholeScreen) {
   PutPixel(20, 13, 0);  // the gap
   SetFillStyle(SolidFill, 3);
   FloodFill(14, 12, 5);
-  EXPECT_EQ(CountColour(3), 640 * 350 - (2 * 11 + 2 * 5 - 1));
+  EXPECT_EQ(CountColor(3), 640 * 350 - (2 * 11 + 2 * 5 - 1));
 }
 
-TEST_F(FloodFillTest, ASeedOfTheBorderColourFillsNothing) {
+TEST_F(FloodFillTest, ASeedOfTheBorderColorFillsNothing) {
   Rectangle(10, 10, 20, 16, 5);
   const auto before = Picture(0, 0, 30, 30);
   SetFillStyle(SolidFill, 3);
   FloodFill(10, 12, 5);  // on the outline
   EXPECT_EQ(Picture(0, 0, 30, 30), before);
-  EXPECT_EQ(CountColour(3), 0);
+  EXPECT_EQ(CountColor(3), 0);
 }
 
 TEST_F(FloodFillTest, ADiagonalBorderClosesTheRegionSinceOnlyEdgeNeighboursConnect) {
@@ -70,22 +70,22 @@ TEST_F(FloodFillTest, ADiagonalBorderClosesTheRegionSinceOnlyEdgeNeighboursConne
       "5000000000",
   };
   EXPECT_EQ(Picture(0, 0, 9, 9), expected);
-  EXPECT_EQ(CountColour(3), 45) << "the viewport bounds the fill: nothing beyond x 9 or y 9";
+  EXPECT_EQ(CountColor(3), 45) << "the viewport bounds the fill: nothing beyond x 9 or y 9";
 }
 
 TEST_F(FloodFillTest, StaysInTheViewportAndIgnoresSeedsOutsideIt) {
   SetViewPort(100, 100, 119, 109, true);
   SetFillStyle(SolidFill, 6);
   FloodFill(-1, 0, 15);  // outside the viewport: nothing
-  EXPECT_EQ(CountColour(6), 0);
+  EXPECT_EQ(CountColor(6), 0);
   FloodFill(3, 3, 15);
-  EXPECT_EQ(CountColour(6), 20 * 10);
-  EXPECT_EQ(CountColour(6, 100, 100, 119, 109), 20 * 10);
+  EXPECT_EQ(CountColor(6), 20 * 10);
+  EXPECT_EQ(CountColor(6, 100, 100, 119, 109), 20 * 10);
 
   SetViewPort(100, 100, 119, 109, false);  // without clipping the screen bounds it
   SetFillStyle(SolidFill, 2);
   FloodFill(3, 3, 15);
-  EXPECT_EQ(CountColour(2), 640 * 350);
+  EXPECT_EQ(CountColor(2), 640 * 350);
 }
 
 TEST_F(FloodFillTest, ARegionTooRaggedForTheFillBufferIsReported) {
@@ -96,7 +96,7 @@ TEST_F(FloodFillTest, ARegionTooRaggedForTheFillBufferIsReported) {
   SetFillStyle(SolidFill, 3);
   FloodFill(0, 0, 5);
   EXPECT_EQ(GraphResult(), grNoFloodMem);
-  EXPECT_GT(CountColour(3), 0) << "what was filled before the buffer ran out stays";
+  EXPECT_GT(CountColor(3), 0) << "what was filled before the buffer ran out stays";
 }
 
 TEST_F(FloodFillTest, AWholeScreenOfOpenSpaceFitsTheBuffer) {
@@ -108,7 +108,7 @@ TEST_F(FloodFillTest, AWholeScreenOfOpenSpaceFitsTheBuffer) {
   SetFillStyle(SolidFill, 3);
   FloodFill(0, 349, 5);
   EXPECT_EQ(GraphResult(), grOk);
-  EXPECT_EQ(CountColour(3), 640 * 350 - 320 * 301);
+  EXPECT_EQ(CountColor(3), 640 * 350 - 320 * 301);
 }
 
 }  // namespace

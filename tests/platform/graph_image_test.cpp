@@ -7,13 +7,13 @@
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::GraphTest;
 using graph_test::Picture;
 
 class ImageTest : public GraphTest {
  protected:
-  // A 12 x 9 picture using all 16 colours, different in every row and column.
+  // A 12 x 9 picture using all 16 colors, different in every row and column.
   void DrawPattern(int x, int y, int w = 12, int h = 9) {
     for (int row = 0; row < h; ++row)
       for (int col = 0; col < w; ++col) PutPixel(x + col, y + row, (col * 3 + row * 5 + 1) % 16);
@@ -73,7 +73,7 @@ TEST_F(ImageTest, PutImageInCopyModeGivesBackTheBlockExactly) {
     graph_test::FillPage(0, 6);
     PutImage(p[0], p[1], block.data(), CopyPut);
     EXPECT_EQ(Picture(p[0], p[1], p[0] + 11, p[1] + 8), original) << p[0] << "," << p[1];
-    EXPECT_EQ(CountColour(6), 640 * 350 - 12 * 9 + CountColour(6, p[0], p[1], p[0] + 11, p[1] + 8))
+    EXPECT_EQ(CountColor(6), 640 * 350 - 12 * 9 + CountColor(6, p[0], p[1], p[0] + 11, p[1] + 8))
         << "nothing but the block changes";
     EXPECT_EQ(Capture(p[0], p[1], p[0] + 11, p[1] + 8), block) << "and it reads back the same";
   }
@@ -88,7 +88,7 @@ TEST_F(ImageTest, EveryWidthRoundTrips) {
     graph_test::FillPage(0, 0);
     PutImage(200, 200, block.data(), CopyPut);
     EXPECT_EQ(Picture(200, 200, 200 + width - 1, 202), original) << "width " << width;
-    EXPECT_EQ(CountColour(0, 200 + width, 200, 230, 202), 3 * (31 - width)) << "width " << width;
+    EXPECT_EQ(CountColor(0, 200 + width, 200, 230, 202), 3 * (31 - width)) << "width " << width;
   }
 }
 
@@ -110,15 +110,16 @@ TEST_F(ImageTest, ABlockOverTheScreenEdgeIsClipped) {
         ++onScreen;
         EXPECT_EQ(shown[row][col], original[row][col]) << p.x << "," << p.y << " pixel " << col << "," << row;
       }
-    EXPECT_EQ(640 * 350 - CountColour(0), onScreen - CountColour(0, std::max(p.x, 0), std::max(p.y, 0),
-                                                               std::min(p.x + 11, 639), std::min(p.y + 8, 349)))
+    EXPECT_EQ(640 * 350 - CountColor(0),
+              onScreen - CountColor(0, std::max(p.x, 0), std::max(p.y, 0), std::min(p.x + 11, 639),
+                                    std::min(p.y + 8, 349)))
         << p.x << "," << p.y << ": nothing drawn off the block, nothing wrapped";
   }
   graph_test::FillPage(0, 0);
   PutImage(640, 0, block.data(), CopyPut);
   PutImage(0, 350, block.data(), CopyPut);
   PutImage(-12, -9, block.data(), CopyPut);
-  EXPECT_EQ(CountColour(0), 640 * 350);
+  EXPECT_EQ(CountColor(0), 640 * 350);
 }
 
 TEST_F(ImageTest, GetImageOffTheScreenReadsBlack) {
@@ -126,8 +127,8 @@ TEST_F(ImageTest, GetImageOffTheScreenReadsBlack) {
   const auto block = Capture(636, 347, 647, 355);
   graph_test::FillPage(0, 0);
   PutImage(10, 10, block.data(), CopyPut);
-  EXPECT_EQ(CountColour(9), 4 * 3);
-  EXPECT_EQ(CountColour(9, 10, 10, 13, 12), 4 * 3);
+  EXPECT_EQ(CountColor(9), 4 * 3);
+  EXPECT_EQ(CountColor(9, 10, 10, 13, 12), 4 * 3);
 }
 
 TEST_F(ImageTest, RelativeToAndClippedByTheViewport) {
@@ -140,7 +141,7 @@ TEST_F(ImageTest, RelativeToAndClippedByTheViewport) {
   std::vector<std::string> clipped;
   for (int row = 0; row < 5; ++row) clipped.push_back(original[row].substr(0, 6));
   EXPECT_EQ(Picture(100, 100, 105, 104), clipped);
-  EXPECT_EQ(640 * 350 - CountColour(0), 30 - CountColour(0, 100, 100, 105, 104));
+  EXPECT_EQ(640 * 350 - CountColor(0), 30 - CountColor(0, 100, 100, 105, 104));
 
   SetViewPort(0, 0, 639, 349, true);
   DrawPattern(100, 100);
@@ -154,10 +155,10 @@ TEST_F(ImageTest, TheOtherModesCombineWithTheScreen) {
   Bar(0, 0, 0, 0);
   SetFillStyle(SolidFill, 0b0110);
   Bar(1, 0, 1, 0);
-  const auto block = Capture(0, 0, 1, 0);  // colours 10 and 6
+  const auto block = Capture(0, 0, 1, 0);  // colors 10 and 6
   const struct {
     int16_t op;
-    int first, second;  // on a screen of colour 12 (0b1100)
+    int first, second;  // on a screen of color 12 (0b1100)
   } modes[] = {
       {CopyPut, 10, 6}, {1, 12 ^ 10, 12 ^ 6}, {2, 12 | 10, 12 | 6}, {3, 12 & 10, 12 & 6}, {4, 15 - 10, 15 - 6},
   };
@@ -184,7 +185,7 @@ TEST_F(ImageTest, TheActivePageIsReadAndWritten) {
   SetActivePage(0);
   PutImage(20, 20, block.data(), CopyPut);
   EXPECT_EQ(Picture(20, 20, 31, 28, 0), onPage1);
-  EXPECT_EQ(CountColour(0, 0, 0, 11, 8, 0), 12 * 9) << "page 0 had nothing there";
+  EXPECT_EQ(CountColor(0, 0, 0, 11, 8, 0), 12 * 9) << "page 0 had nothing there";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::FillPage;
 
 int16_t Init(int16_t mode = EGAHi, int16_t driver = EGAVGA_DRIVER) {
@@ -181,8 +181,8 @@ TEST(InitGraph, StartsFromABlackScreenAndTheDefaultState) {
   machine::SetVisiblePage(1);
   ASSERT_EQ(Init(), grOk);
   EXPECT_TRUE(script::DisplayOpen());
-  EXPECT_EQ(CountColour(0, 0, 0, 639, 349, 0), 640 * 350);
-  EXPECT_EQ(CountColour(0, 0, 0, 639, 349, 1), 640 * 350);
+  EXPECT_EQ(CountColor(0, 0, 0, 639, 349, 0), 640 * 350);
+  EXPECT_EQ(CountColor(0, 0, 0, 639, 349, 1), 640 * 350);
   EXPECT_EQ(machine::video.visiblePage, 0);
   EXPECT_EQ(GetMaxX(), 639);
   EXPECT_EQ(GetMaxY(), 349);
@@ -232,7 +232,7 @@ TEST(InitGraph, ASecondSessionForgetsTheFirst) {
   EXPECT_EQ(view.x1, 0);
   EXPECT_EQ(view.x2, 639);
   EXPECT_EQ(machine::video.visiblePage, 0);
-  EXPECT_EQ(CountColour(0, 0, 0, 639, 349, 1), 640 * 350) << "the old bar is gone";
+  EXPECT_EQ(CountColor(0, 0, 0, 639, 349, 1), 640 * 350) << "the old bar is gone";
   EXPECT_EQ(TextWidth("MM"), 16) << "the built-in font again";
   PutPixel(0, 0, 1);
   EXPECT_EQ(machine::PixelAt(0, 0, 0), 1) << "active page 0 again";

@@ -11,17 +11,17 @@
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::GraphTest;
 using graph_test::Picture;
 using Pixels = std::set<std::pair<int, int>>;
 
-// Every pixel of colour on page 0.
-Pixels PixelsOf(int colour) {
+// Every pixel of color on page 0.
+Pixels PixelsOf(int color) {
   Pixels found;
   for (int y = 0; y < machine::kScreenHeight; ++y)
     for (int x = 0; x < machine::kScreenWidth; ++x)
-      if (machine::PixelAt(0, x, y) == colour) found.insert({x, y});
+      if (machine::PixelAt(0, x, y) == color) found.insert({x, y});
   return found;
 }
 
@@ -133,9 +133,9 @@ TEST_F(LineTest, ClippedToTheViewportWhenClippingIsOn) {
   SetColor(2);
   Line(-5, 5, 100, 5);  // viewport coordinates: screen row 25
   Line(3, -10, 3, 100);
-  EXPECT_EQ(CountColour(2, 0, 25, 639, 25), 21) << "x 10..30 on row 25";
-  EXPECT_EQ(CountColour(2, 13, 0, 13, 349), 21) << "y 20..40 in column 13";
-  EXPECT_EQ(CountColour(2), 21 + 20) << "the two share (13,25)";
+  EXPECT_EQ(CountColor(2, 0, 25, 639, 25), 21) << "x 10..30 on row 25";
+  EXPECT_EQ(CountColor(2, 13, 0, 13, 349), 21) << "y 20..40 in column 13";
+  EXPECT_EQ(CountColor(2), 21 + 20) << "the two share (13,25)";
   EXPECT_EQ(machine::PixelAt(0, 10, 25), 2);
   EXPECT_EQ(machine::PixelAt(0, 30, 25), 2);
   EXPECT_EQ(machine::PixelAt(0, 13, 20), 2);
@@ -143,7 +143,7 @@ TEST_F(LineTest, ClippedToTheViewportWhenClippingIsOn) {
 
   SetViewPort(10, 20, 30, 40, false);  // now only the screen bounds it
   Line(-5, 5, 100, 5);
-  EXPECT_EQ(CountColour(2, 0, 25, 639, 25), 106);
+  EXPECT_EQ(CountColor(2, 0, 25, 639, 25), 106);
   EXPECT_EQ(machine::PixelAt(0, 5, 25), 2);
 }
 
@@ -164,7 +164,7 @@ TEST_F(LineTest, ClippedAtTheScreenEdgesWithoutWrappingToTheNextRow) {
   for (const auto& l : lines) {
     graph_test::FillPage(0, 0);
     Line(l.x1, l.y1, l.x2, l.y2);
-    EXPECT_EQ(CountColour(15), l.count) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
+    EXPECT_EQ(CountColor(15), l.count) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
     EXPECT_EQ(machine::PixelAt(0, l.lastX, l.lastY), 15) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
   }
 }

@@ -1,11 +1,11 @@
-// The viewport and the current position, pages, colours and styles, single pixels.
+// The viewport and the current position, pages, colors and styles, single pixels.
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::GraphTest;
 
 class GraphStateTest : public GraphTest {};
@@ -57,13 +57,13 @@ TEST_F(GraphStateTest, PixelsAreClippedLikeEverythingElse) {
   PutPixel(-1, 0, 4);
   PutPixel(10, 0, 4);
   PutPixel(0, 10, 4);
-  EXPECT_EQ(CountColour(4), 0);
+  EXPECT_EQ(CountColor(4), 0);
   SetViewPort(630, 340, 639, 349, false);
   PutPixel(10, 0, 4);  // x 640: off the screen, and not the next row's first pixel
   PutPixel(0, 10, 4);
-  EXPECT_EQ(CountColour(4), 0);
+  EXPECT_EQ(CountColor(4), 0);
   EXPECT_EQ(GetPixel(10, 0), 0);
-  PutPixel(9, 9, 20);  // colours are taken modulo 16
+  PutPixel(9, 9, 20);  // colors are taken modulo 16
   EXPECT_EQ(machine::PixelAt(0, 639, 349), 4);
 }
 
@@ -84,7 +84,7 @@ TEST_F(GraphStateTest, PagesForDrawingAndForShowing) {
   EXPECT_EQ(machine::PixelAt(1, 1, 0), 7) << "still drawing on page 1";
 }
 
-TEST_F(GraphStateTest, ColoursAndStylesAreKeptForTheirCallers) {
+TEST_F(GraphStateTest, ColorsAndStylesAreKeptForTheirCallers) {
   SetColor(12);
   EXPECT_EQ(GetColor(), 12);
   SetColor(GetMaxColor());
@@ -107,7 +107,7 @@ TEST_F(GraphStateTest, ColoursAndStylesAreKeptForTheirCallers) {
   SetLineStyle(SolidLn, 0, 0);  // thickness 0 draws one pixel wide
   EXPECT_EQ(GraphResult(), grOk);
   Line(0, 0, 9, 0);
-  EXPECT_EQ(CountColour(15), 10);
+  EXPECT_EQ(CountColor(15), 10);
   SetLineStyle(SolidLn, 0, 3);
   EXPECT_EQ(GraphResult(), grError) << "thick lines are not drawn";
 }

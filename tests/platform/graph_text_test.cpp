@@ -11,7 +11,7 @@
 
 namespace {
 
-using graph_test::CountColour;
+using graph_test::CountColor;
 using graph_test::GraphTest;
 using graph_test::Picture;
 
@@ -24,7 +24,7 @@ std::vector<std::string> DrawInBox(int byte, int x = 100, int y = 100) {
   const std::string text = Char(byte);
   OutTextXY(x, y, text);
   const int w = TextWidth(text), h = TextHeight(text);
-  EXPECT_EQ(CountColour(15, x, y, x + w, y + h), CountColour(15)) << "byte " << byte << " leaves its box";
+  EXPECT_EQ(CountColor(15, x, y, x + w, y + h), CountColor(15)) << "byte " << byte << " leaves its box";
   return Picture(x, y, x + w, y + h);
 }
 
@@ -34,10 +34,10 @@ void ExpectEveryByteInItsBoxAndVisible(const char* font) {
     EXPECT_GT(TextWidth(Char(byte)), 0) << font << " byte " << byte;
     const auto picture = DrawInBox(byte);
     if (byte == ' ') {
-      EXPECT_EQ(CountColour(15), 0) << font;
+      EXPECT_EQ(CountColor(15), 0) << font;
       continue;
     }
-    EXPECT_GT(CountColour(15), 0) << font << " byte " << byte << " shows nothing";
+    EXPECT_GT(CountColor(15), 0) << font << " byte " << byte << " shows nothing";
     const bool printable = byte > ' ' && byte < 127;
     if (printable) {
       auto [it, fresh] = seen.emplace(picture, byte);
@@ -79,26 +79,26 @@ TEST_F(SmallFontTest, ABarOverTheMeasuredBoxWipesTheText) {
   const std::string text = "Enter file name: gjpqy_|{}";
   SetColor(14);
   OutTextXY(20, 280, text);
-  EXPECT_GT(CountColour(14), 0);
+  EXPECT_GT(CountColor(14), 0);
   SetFillStyle(SolidFill, 0);
   Bar(20, 280, 20 + TextWidth(text), 280 + TextHeight(text));
-  EXPECT_EQ(CountColour(14), 0);
+  EXPECT_EQ(CountColor(14), 0);
 }
 
-TEST_F(SmallFontTest, DrawnInTheCurrentColourRelativeToTheViewportAndClipped) {
+TEST_F(SmallFontTest, DrawnInTheCurrentColorRelativeToTheViewportAndClipped) {
   SetViewPort(100, 50, 107, 53, true);
   SetColor(12);
   OutTextXY(0, 0, "MW");
-  EXPECT_GT(CountColour(12), 0);
-  EXPECT_EQ(CountColour(12, 100, 50, 107, 53), CountColour(12)) << "only inside the viewport";
-  EXPECT_EQ(CountColour(15), 0);
+  EXPECT_GT(CountColor(12), 0);
+  EXPECT_EQ(CountColor(12, 100, 50, 107, 53), CountColor(12)) << "only inside the viewport";
+  EXPECT_EQ(CountColor(15), 0);
 
   SetViewPort(0, 0, 639, 349, true);
   graph_test::FillPage(0, 0);
   SetColor(15);
   OutTextXY(636, 345, "MMMM");  // over the right and the bottom edge
-  EXPECT_EQ(CountColour(15, 0, 0, 635, 349), 0) << "nothing wrapped to the left";
-  EXPECT_GT(CountColour(15), 0);
+  EXPECT_EQ(CountColor(15, 0, 0, 635, 349), 0) << "nothing wrapped to the left";
+  EXPECT_GT(CountColor(15), 0);
 }
 
 TEST_F(SmallFontTest, OutTextMovesTheCurrentPositionAndOutTextXYDoesNot) {
@@ -118,8 +118,8 @@ TEST_F(SmallFontTest, OutTextMovesTheCurrentPositionAndOutTextXYDoesNot) {
   MoveTo(10, 10);
   OutText("M");
   EXPECT_EQ(GetX(), 18);
-  EXPECT_GT(CountColour(15, 60, 70, 68, 78), 0) << "the current position is relative to the viewport";
-  EXPECT_EQ(CountColour(15, 60, 70, 68, 78), CountColour(15));
+  EXPECT_GT(CountColor(15, 60, 70, 68, 78), 0) << "the current position is relative to the viewport";
+  EXPECT_EQ(CountColor(15, 60, 70, 68, 78), CountColor(15));
 }
 
 TEST_F(SmallFontTest, LargerSizesScaleFromSizeFour) {
@@ -236,7 +236,7 @@ TEST(SmallFontFallback, TheBuiltInFontAtSizeOneStandsIn) {
     EXPECT_EQ(TextWidth("iii"), 24) << c.what;
     EXPECT_EQ(TextHeight("M"), 8) << c.what;
     OutTextXY(0, 0, "A");
-    EXPECT_GT(CountColour(15, 0, 0, 7, 7), 0) << c.what;
+    EXPECT_GT(CountColor(15, 0, 0, 7, 7), 0) << c.what;
     CloseGraph();
   }
 }

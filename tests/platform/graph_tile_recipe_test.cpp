@@ -12,7 +12,7 @@ using graph_test::GraphTest;
 using graph_test::Picture;
 
 struct Outline {
-  int colour;
+  int color;
   std::array<std::array<int, 4>, 3> lines;
   int seedX, seedY;
 };
@@ -33,12 +33,13 @@ enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
 // Paints a triangle standing on a corner of the 12 x 9 picture, its rows given from the corner's edge.
 template <std::size_t N>
-void Paint(std::vector<std::string>& picture, Corner corner, const std::array<int, N>& rowsFromEdge, int colour) {
+void Paint(std::vector<std::string>& picture, Corner corner, const std::array<int, N>& rowsFromEdge,
+           int color) {
   const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
   const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
   for (std::size_t i = 0; i < N; ++i) {
     const int y = top ? static_cast<int>(i) : 8 - static_cast<int>(i);
-    for (int k = 0; k < rowsFromEdge[i]; ++k) picture[y][left ? k : 11 - k] = graph_test::ColourChar(colour);
+    for (int k = 0; k < rowsFromEdge[i]; ++k) picture[y][left ? k : 11 - k] = graph_test::ColorChar(color);
   }
 }
 
@@ -46,7 +47,9 @@ void Paint(std::vector<std::string>& picture, Corner corner, const std::array<in
 std::array<int, 9> WideFirst() { return {kBigRows[8], kBigRows[7], kBigRows[6], kBigRows[5], kBigRows[4],
                                          kBigRows[3], kBigRows[2], kBigRows[1], kBigRows[0]}; }
 
-std::vector<std::string> Plain(int colour) { return std::vector<std::string>(9, std::string(12, graph_test::ColourChar(colour))); }
+std::vector<std::string> Plain(int color) {
+  return std::vector<std::string>(9, std::string(12, graph_test::ColorChar(color)));
+}
 
 class TileRecipeTest : public GraphTest {
  protected:
@@ -63,10 +66,10 @@ class TileRecipeTest : public GraphTest {
     Bar(0, 0, 11, 8);
     for (const Outline* o : {&r.first, r.second ? &*r.second : nullptr}) {
       if (!o) continue;
-      SetColor(o->colour);
+      SetColor(o->color);
       for (const auto& l : o->lines) Line(l[0], l[1], l[2], l[3]);
-      SetFillStyle(SolidFill, o->colour);
-      FloodFill(o->seedX, o->seedY, o->colour);
+      SetFillStyle(SolidFill, o->color);
+      FloodFill(o->seedX, o->seedY, o->color);
     }
   }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "platform/runtime.h"
 #include "support/scratch_dir.h"
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-using editor_test::CountColour;
-using editor_test::OnlyColours;
+using editor_test::CountColor;
+using editor_test::OnlyColors;
 using editor_test::RunEditor;
 using screen_expectations::CellX;
 using screen_expectations::CellY;
@@ -40,12 +40,12 @@ constexpr PaletteBox kBoxes[19] = {
     {20, 180, 15},  {60, 180, 16}, {100, 180, 17}, {140, 180, 18},
 };
 
-// True when the box's 1-pixel border is all of one colour.
-bool BorderIs(const PaletteBox& box, int colour) {
-  return CountColour(box.x, box.y, box.x + 24, box.y, colour) == 25 &&
-         CountColour(box.x, box.y + 18, box.x + 24, box.y + 18, colour) == 25 &&
-         CountColour(box.x, box.y, box.x, box.y + 18, colour) == 19 &&
-         CountColour(box.x + 24, box.y, box.x + 24, box.y + 18, colour) == 19;
+// True when the box's 1-pixel border is all of one color.
+bool BorderIs(const PaletteBox& box, int color) {
+  return CountColor(box.x, box.y, box.x + 24, box.y, color) == 25 &&
+         CountColor(box.x, box.y + 18, box.x + 24, box.y + 18, color) == 25 &&
+         CountColor(box.x, box.y, box.x, box.y + 18, color) == 19 &&
+         CountColor(box.x + 24, box.y, box.x + 24, box.y + 18, color) == 19;
 }
 
 // Empty when exactly the box of this selection is red and every other box white.
@@ -63,17 +63,17 @@ TEST(EditingScreen, StartUpDrawsEveryRegion) {
   EXPECT_TRUE(outcome.console.empty());
 
   // The white frame, and nothing right of it or below it.
-  EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393);
-  EXPECT_EQ(CountColour(199, 326, 591, 326, 15), 393);
-  EXPECT_EQ(CountColour(199, 24, 199, 326, 15), 303);
-  EXPECT_EQ(CountColour(591, 24, 591, 326, 15), 303);
-  EXPECT_TRUE(OnlyColours(592, 0, 639, 349, 0, 0));
-  EXPECT_TRUE(OnlyColours(199, 0, 591, 23, 0, 0));
-  EXPECT_TRUE(OnlyColours(199, 327, 591, 349, 0, 0));
+  EXPECT_EQ(CountColor(199, 24, 591, 24, 15), 393);
+  EXPECT_EQ(CountColor(199, 326, 591, 326, 15), 393);
+  EXPECT_EQ(CountColor(199, 24, 199, 326, 15), 303);
+  EXPECT_EQ(CountColor(591, 24, 591, 326, 15), 303);
+  EXPECT_TRUE(OnlyColors(592, 0, 639, 349, 0, 0));
+  EXPECT_TRUE(OnlyColors(199, 0, 591, 23, 0, 0));
+  EXPECT_TRUE(OnlyColors(199, 327, 591, 349, 0, 0));
   // Black grid lines, and tile 0 in all 900 cells.
   for (int i = 0; i <= 30; ++i) {
-    EXPECT_TRUE(OnlyColours(200 + 13 * i, 25, 200 + 13 * i, 325, 0, 0)) << "vertical line " << i;
-    EXPECT_TRUE(OnlyColours(200, 25 + 10 * i, 590, 25 + 10 * i, 0, 0)) << "horizontal line " << i;
+    EXPECT_TRUE(OnlyColors(200 + 13 * i, 25, 200 + 13 * i, 325, 0, 0)) << "vertical line " << i;
+    EXPECT_TRUE(OnlyColors(200, 25 + 10 * i, 590, 25 + 10 * i, 0, 0)) << "horizontal line " << i;
   }
   for (int row = 0; row < 30; ++row) {
     for (int col = 0; col < 30; ++col) {
@@ -88,20 +88,20 @@ TEST(EditingScreen, StartUpDrawsEveryRegion) {
     SCOPED_TRACE("box at (" + std::to_string(box.x) + "," + std::to_string(box.y) + ")");
     EXPECT_EQ(PictureMismatch(0, box.x + 7, box.y + 5, kTilePictures[box.tile]), "");
     // No tile picture holds black, so black is everywhere inside the box but the picture.
-    EXPECT_EQ(CountColour(box.x + 1, box.y + 1, box.x + 23, box.y + 17, 0), 23 * 17 - 12 * 9);
+    EXPECT_EQ(CountColor(box.x + 1, box.y + 1, box.x + 23, box.y + 17, 0), 23 * 17 - 12 * 9);
   }
-  EXPECT_TRUE(OnlyColours(20, 60, 45, 79, 0, 0)) << "no box in the top-left cell";
-  EXPECT_TRUE(OnlyColours(0, 50, 198, 59, 0, 0));
-  EXPECT_TRUE(OnlyColours(0, 199, 198, 209, 0, 0));
+  EXPECT_TRUE(OnlyColors(20, 60, 45, 79, 0, 0)) << "no box in the top-left cell";
+  EXPECT_TRUE(OnlyColors(0, 50, 198, 59, 0, 0));
+  EXPECT_TRUE(OnlyColors(0, 199, 198, 209, 0, 0));
 
   // Texts: title and credits in light magenta, help in white, each line within the panel.
-  EXPECT_TRUE(OnlyColours(0, 0, 198, 49, 0, 13));
-  for (int y : {10, 20, 30}) EXPECT_GT(CountColour(20, y, 198, y + 6, 13), 30) << "the line at y " << y;
-  EXPECT_TRUE(OnlyColours(0, 210, 198, 264, 0, 15));
+  EXPECT_TRUE(OnlyColors(0, 0, 198, 49, 0, 13));
+  for (int y : {10, 20, 30}) EXPECT_GT(CountColor(20, y, 198, y + 6, 13), 30) << "the line at y " << y;
+  EXPECT_TRUE(OnlyColors(0, 210, 198, 264, 0, 15));
   for (int y : {210, 225, 240, 255})
-    EXPECT_GT(CountColour(20, y, 198, y + 6, 15), 30) << "the line at y " << y;
-  EXPECT_EQ(CountColour(0, 0, 19, 349, 0), 20 * 350) << "every text starts at x 20";
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0)) << "the prompt area is blank";
+    EXPECT_GT(CountColor(20, y, 198, y + 6, 15), 30) << "the line at y " << y;
+  EXPECT_EQ(CountColor(0, 0, 19, 349, 0), 20 * 350) << "every text starts at x 20";
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0)) << "the prompt area is blank";
 
   // The mouse cursor is up in the top-left corner.
   EXPECT_TRUE(machine::MouseCursor().shown);
@@ -126,7 +126,7 @@ TEST(EditingScreen, TheTextsAreTheEditorsOwn) {
   OutTextXY(20, 210, "F1-Load Terrain");
   EXPECT_TRUE(machine::video.pages[0] == screen);
   // The title and the credit lines fit the panel, which ends where the prompt area does.
-  EXPECT_EQ(CountColour(196, 0, 198, 49, 13), 0);
+  EXPECT_EQ(CountColor(196, 0, 198, 49, 13), 0);
 }
 
 TEST(EditingScreen, TheCreditLinesKeepOffTheGridAlsoInTheBuiltInFont) {
@@ -135,9 +135,9 @@ TEST(EditingScreen, TheCreditLinesKeepOffTheGridAlsoInTheBuiltInFont) {
   ASSERT_TRUE(RunEditor(script::Script()).scriptExhausted);
   // The 8 x 8 font is wider; the credit lines, which meet the grid's frame from y 24 on, must still end
   // inside the panel. (The title above the frame is the program's own name and runs on as it must.)
-  EXPECT_GT(CountColour(20, 20, 195, 37, 13), 30) << "the credit lines are drawn";
-  EXPECT_EQ(CountColour(196, 18, 639, 49, 13), 0);
-  EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393) << "the frame's top edge is whole";
+  EXPECT_GT(CountColor(20, 20, 195, 37, 13), 30) << "the credit lines are drawn";
+  EXPECT_EQ(CountColor(196, 18, 639, 49, 13), 0);
+  EXPECT_EQ(CountColor(199, 24, 591, 24, 15), 393) << "the frame's top edge is whole";
 }
 
 // Press one button at a point; see what the selection and the palette become.
@@ -207,7 +207,7 @@ TEST(HandleMouse, GridPressesPaintOnlyInsideTheGrid) {
       EXPECT_EQ(PictureMismatch(0, CellX(c.paintedCell % 30), CellY(c.paintedCell / 30), kTilePictures[1]),
                 "");
     }
-    EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393) << "the frame is untouched";
+    EXPECT_EQ(CountColor(199, 24, 591, 24, 15), 393) << "the frame is untouched";
     EXPECT_EQ(HighlightMismatch(1), "");
   }
 }

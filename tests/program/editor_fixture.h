@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/editor.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 
@@ -24,23 +24,23 @@ inline script::Outcome RunEditor(const script::Script& events, const script::Opt
   return script::Run(EditorMain, events, options);
 }
 
-// Counts the pixels of a colour in a rectangle of a page, inclusive corners.
-inline int CountColour(const machine::PagePixels& page, int x1, int y1, int x2, int y2, int colour) {
+// Counts the pixels of a color in a rectangle of a page, inclusive corners.
+inline int CountColor(const machine::PagePixels& page, int x1, int y1, int x2, int y2, int color) {
   int count = 0;
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += page[y * machine::kScreenWidth + x] == colour;
+    for (int x = x1; x <= x2; ++x) count += page[y * machine::kScreenWidth + x] == color;
   }
   return count;
 }
 
-inline int CountColour(int x1, int y1, int x2, int y2, int colour) {
-  return CountColour(machine::video.pages[0], x1, y1, x2, y2, colour);
+inline int CountColor(int x1, int y1, int x2, int y2, int color) {
+  return CountColor(machine::video.pages[0], x1, y1, x2, y2, color);
 }
 
-// True when every pixel of the rectangle on page 0 is one of the two colours.
-inline bool OnlyColours(int x1, int y1, int x2, int y2, int a, int b) {
+// True when every pixel of the rectangle on page 0 is one of the two colors.
+inline bool OnlyColors(int x1, int y1, int x2, int y2, int a, int b) {
   const int pixels = (x2 - x1 + 1) * (y2 - y1 + 1);
-  return CountColour(x1, y1, x2, y2, a) + (a == b ? 0 : CountColour(x1, y1, x2, y2, b)) == pixels;
+  return CountColor(x1, y1, x2, y2, a) + (a == b ? 0 : CountColor(x1, y1, x2, y2, b)) == pixels;
 }
 
 }  // namespace editor_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/editing_screen.h"
+#include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "machine/memory.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-using editor_test::CountColour;
-using editor_test::OnlyColours;
+using editor_test::CountColor;
+using editor_test::OnlyColors;
 using editor_test::RunEditor;
 using script::Button;
 using script::Script;
@@ -89,7 +90,7 @@ TEST(Editor, TheQuitQuestionShowsInLightRedAndNoLeavesItBlank) {
   EXPECT_TRUE(machine::video.pages[0] == start) << "the prompt area is blank again and nothing else changed";
   ASSERT_EQ(outcome.screenshots.size(), 1u);
   const machine::PagePixels& asking = outcome.screenshots[0];
-  EXPECT_GT(CountColour(asking, 20, 280, 195, 290, 12), 20);
+  EXPECT_GT(CountColor(asking, 20, 280, 195, 290, 12), 20);
   EXPECT_TRUE(ShowsQuestion(asking, "Exit? (Y/N) "));
 }
 
@@ -120,8 +121,8 @@ TEST(Editor, TheClearQuestionClearsTheMapOnYesAndKeepsTheSelection) {
   }
   EXPECT_EQ(SelectedCell, 5);
   EXPECT_EQ(CurrentTile, 4);
-  EXPECT_EQ(CountColour(100, 90, 124, 90, 4), 25) << "the highlight stays on the selected box";
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0));
+  EXPECT_EQ(CountColor(100, 90, 124, 90, 4), 25) << "the highlight stays on the selected box";
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0));
 }
 
 TEST(Editor, AnyOtherAnswerToTheClearQuestionKeepsTheMap) {
@@ -129,7 +130,7 @@ TEST(Editor, AnyOtherAnswerToTheClearQuestionKeepsTheMap) {
   const script::Outcome outcome = RunEditor(PaintOneCell().Key("F4").Wait(100).Key("Enter"));
   ASSERT_TRUE(outcome.scriptExhausted);
   EXPECT_EQ(PaintedCells(), 1);
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0));
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0));
 }
 
 TEST(Editor, KeysThatAreNoCommandAreConsumedAndChangeNothing) {
@@ -161,7 +162,7 @@ TEST(Editor, AFunctionKeyAnsweringTheQuitQuestionMeansNoAndStartsNothing) {
   ASSERT_TRUE(outcome.scriptExhausted) << "the editor did not quit";
   EXPECT_TRUE(outcome.console.empty());
   EXPECT_EQ(PaintedCells(), 1);
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0)) << "no question left on the screen";
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0)) << "no question left on the screen";
 }
 
 TEST(Editor, AKeyTypedBeforeTheQuestionIsShownDoesNotAnswerIt) {
@@ -178,7 +179,7 @@ TEST(Editor, KeysTypedDuringStartUpAreDiscarded) {
   const script::Outcome outcome = RunEditor(Script().Key("F3").Text("y"));
   ASSERT_TRUE(outcome.scriptExhausted);
   EXPECT_TRUE(outcome.console.empty());
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0)) << "no question was asked";
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0)) << "no question was asked";
 }
 
 TEST(Editor, APressMadeWhileAQuestionWaitsActsOnceAfterItAtTheCursorThen) {
@@ -259,10 +260,10 @@ TEST(Editor, WithoutAMouseDriverTheScreenIsDrawnThenOneLineAndExitCodeOne) {
   EXPECT_FALSE(script::DisplayOpen());
   // Video memory keeps what the editor drew before graphics mode was closed: the grid and palette, the
   // software cursor at the top-left corner, and not yet the map.
-  EXPECT_EQ(CountColour(199, 24, 591, 24, 15), 393);
-  EXPECT_EQ(CountColour(60, 60, 84, 60, 15), 25) << "no highlight yet";
+  EXPECT_EQ(CountColor(199, 24, 591, 24, 15), 393);
+  EXPECT_EQ(CountColor(60, 60, 84, 60, 15), 25) << "no highlight yet";
   EXPECT_EQ(screen_expectations::PictureMismatch(0, 0, 0, screen_expectations::kArrow), "");
-  EXPECT_EQ(CountColour(201, 26, 590, 325, 2), 0) << "the map is drawn only once the mouse is there";
+  EXPECT_EQ(CountColor(201, 26, 590, 325, 2), 0) << "the map is drawn only once the mouse is there";
 }
 
 // The memory that start-up takes before the software cursor asks for its two blocks.
@@ -321,10 +322,10 @@ TEST(Editor, ClearPromptAreaBlanksItAndLeavesTheFillBlack) {
   SetFillStyle(SolidFill, 14);
   Bar(0, 0, 639, 349);
   ClearPromptArea();
-  EXPECT_TRUE(OnlyColours(20, 265, 195, 349, 0, 0));
-  EXPECT_EQ(CountColour(19, 265, 19, 349, 14), 85);
-  EXPECT_EQ(CountColour(196, 265, 196, 349, 14), 85);
-  EXPECT_EQ(CountColour(20, 264, 195, 264, 14), 176);
+  EXPECT_TRUE(OnlyColors(20, 265, 195, 349, 0, 0));
+  EXPECT_EQ(CountColor(19, 265, 19, 349, 14), 85);
+  EXPECT_EQ(CountColor(196, 265, 196, 349, 14), 85);
+  EXPECT_EQ(CountColor(20, 264, 195, 264, 14), 176);
   FillSettingsType fill;
   GetFillSettings(fill);
   EXPECT_EQ(fill.pattern, SolidFill);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -30,7 +30,7 @@ void RunRoutine(const script::Script& keys, std::function<void()> body) {
   RunProgram([] { routine(); });
 }
 
-// The editor's screen set-up: the graphics mode, the small font, the echo colour.
+// The editor's screen set-up: the graphics mode, the small font, the echo color.
 void EnterGraphics() {
   int16_t driver = EGAVGA_DRIVER, mode = EGAHi;
   InitGraph(driver, mode, "");

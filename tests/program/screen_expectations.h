@@ -1,7 +1,7 @@
 #pragma once
 // What the editor's pictures must look like, written out by hand: the 19 tile pictures from the tile
 // recipe's table of results, the picture of a terrain byte above 18, and the software cursor's arrow.
-// One string a row, one hexadecimal digit a pixel (a colour number): 1 blue, 2 green, 7 light grey,
+// One string a row, one hexadecimal digit a pixel (a color number): 1 blue, 2 green, 7 light grey,
 // 8 dark grey, A light green, C light red, F white.
 #include <array>
 #include <cstdint>
@@ -185,7 +185,7 @@ inline constexpr std::array<const char*, 9> kArrow = {
 };
 // clang-format on
 
-inline int ColourOfDigit(char digit) {
+inline int ColorOfDigit(char digit) {
   return digit <= '9' ? digit - '0' : digit - 'A' + 10;
 }
 
@@ -194,7 +194,7 @@ template <std::size_t Rows>
 std::string PictureMismatch(int page, int x, int y, const std::array<const char*, Rows>& rows) {
   for (std::size_t r = 0; r < Rows; ++r) {
     for (int c = 0; rows[r][c] != '\0'; ++c) {
-      const int want = ColourOfDigit(rows[r][c]);
+      const int want = ColorOfDigit(rows[r][c]);
       const int got = machine::PixelAt(page, x + c, y + static_cast<int>(r));
       if (got != want) {
         return "pixel (" + std::to_string(x + c) + "," + std::to_string(y + static_cast<int>(r)) + ") is " +

@@ -14,7 +14,7 @@
 
 namespace {
 
-using editor_test::CountColour;
+using editor_test::CountColor;
 
 constexpr int kGround = 5;  // magenta, so that a cleared pixel shows
 
@@ -36,9 +36,9 @@ TEST(ShowText, ClearsABoxOnePixelWiderAndTallerThanTheText) {
   const int right = 20 + TextWidth(text), bottom = 280 + TextHeight(text);
   ASSERT_GT(TextWidth(text), 20);
 
-  EXPECT_TRUE(editor_test::OnlyColours(20, 280, right, bottom, 0, 14)) << "the box is cleared to black";
-  EXPECT_GT(CountColour(20, 280, right, bottom, 14), 20) << "the text is drawn in the caller's colour";
-  EXPECT_GT(CountColour(20, 280, right, bottom, 0), 0);
+  EXPECT_TRUE(editor_test::OnlyColors(20, 280, right, bottom, 0, 14)) << "the box is cleared to black";
+  EXPECT_GT(CountColor(20, 280, right, bottom, 14), 20) << "the text is drawn in the caller's color";
+  EXPECT_GT(CountColor(20, 280, right, bottom, 0), 0);
   // Just outside the box nothing changed.
   for (int y = 279; y <= bottom + 1; ++y) {
     EXPECT_EQ(machine::PixelAt(0, 19, y), kGround);
@@ -68,7 +68,7 @@ TEST(ShowText, AShorterTextLeavesTheTailOfALongerOne) {
   ShowText(20, 280, shorter);
   const int tailStart = 20 + TextWidth(shorter) + 1, tailEnd = 20 + TextWidth(longer);
   ASSERT_LT(tailStart, tailEnd);
-  EXPECT_GT(CountColour(before, tailStart, 280, tailEnd, 280 + TextHeight(longer), 12), 0);
+  EXPECT_GT(CountColor(before, tailStart, 280, tailEnd, 280 + TextHeight(longer), 12), 0);
   for (int y = 280; y <= 280 + TextHeight(longer); ++y) {
     for (int x = tailStart; x <= tailEnd; ++x) {
       ASSERT_EQ(machine::PixelAt(0, x, y), before[y * machine::kScreenWidth + x]) << x << "," << y;
@@ -76,15 +76,15 @@ TEST(ShowText, AShorterTextLeavesTheTailOfALongerOne) {
   }
 }
 
-TEST(ShowText, InTheBackgroundColourItWipesTheSameText) {
+TEST(ShowText, InTheBackgroundColorItWipesTheSameText) {
   support::ScratchDir dir;
   StartTextScreen();
   SetColor(15);
   ShowText(20, 300, "_");
-  ASSERT_GT(CountColour(20, 300, 20 + TextWidth("_"), 300 + TextHeight("_"), 15), 0);
+  ASSERT_GT(CountColor(20, 300, 20 + TextWidth("_"), 300 + TextHeight("_"), 15), 0);
   SetColor(GetBkColor());
   ShowText(20, 300, "_");
-  EXPECT_TRUE(editor_test::OnlyColours(20, 300, 20 + TextWidth("_"), 300 + TextHeight("_"), 0, 0));
+  EXPECT_TRUE(editor_test::OnlyColors(20, 300, 20 + TextWidth("_"), 300 + TextHeight("_"), 0, 0));
 }
 
 TEST(ShowTextHere, DrawsAtTheCurrentPositionAndMovesPastTheText) {
@@ -97,12 +97,12 @@ TEST(ShowTextHere, DrawsAtTheCurrentPositionAndMovesPastTheText) {
   const int afterText = 20 + TextWidth("ab");
   EXPECT_EQ(GetX(), afterText);
   EXPECT_EQ(GetY(), 300);
-  EXPECT_TRUE(editor_test::OnlyColours(20, 300, afterText, 300 + TextHeight("ab"), 0, 14));
+  EXPECT_TRUE(editor_test::OnlyColors(20, 300, afterText, 300 + TextHeight("ab"), 0, 14));
   EXPECT_EQ(machine::PixelAt(0, afterText + 1, 300), kGround);
 
   ShowChar('W');
   EXPECT_EQ(GetX(), afterText + TextWidth("W"));
-  EXPECT_GT(CountColour(afterText, 300, afterText + TextWidth("W"), 300 + TextHeight("W"), 14), 0);
+  EXPECT_GT(CountColor(afterText, 300, afterText + TextWidth("W"), 300 + TextHeight("W"), 14), 0);
   FillSettingsType fill;
   GetFillSettings(fill);
   EXPECT_EQ(fill.color, 3);

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/track_files.h"
-#include "machine/script_host/script_host.h"
+#include "harness/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"

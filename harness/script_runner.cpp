@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/editor.h"
+#include "harness/script_run.h"
 #include "machine/png.h"
-#include "machine/script_host/script_host.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ constexpr int kStillWaiting = 124;
 constexpr int kUsage = 125;
 
 int Usage(const std::string& why) {
-  std::cerr << "brekko-script: " << why << "\n"
-            << "usage: brekko-script [--no-mouse] [--no-display] [--memory BYTES] [--screenshot FILE.png] SCRIPT\n";
+  std::cerr
+      << "brekko-script: " << why << "\n"
+      << "usage: brekko-script [--no-mouse] [--no-display] [--memory BYTES] [--screenshot FILE.png] SCRIPT\n";
   return kUsage;
 }
 
