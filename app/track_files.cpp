@@ -1,17 +1,14 @@
 // The file commands. F1 reads the terrain section of a track file into the map, F2 writes the map into
-// one, creating a new track file when no file of that name can be opened. Only positions 901 to 1800 of
-// an existing file are ever read or written, one byte at a time.
+// one, creating a new track file when no file of that name can be opened. The track file module does
+// the reading and writing; this file asks for the names and tells the user how it went.
 //
-// Every file operation runs with the I/O test off and its result is taken at once, so that nothing a
-// user types or a disk does can end the editor: a file that cannot be read whole leaves the map as it
-// was, and a save that cannot be finished is reported and leaves no half-made new file behind.
+// Nothing a user types or a disk does ends the editor: a file that cannot be read whole leaves the map
+// as it was, and a save that cannot be finished is reported and leaves the old file, or no file, behind.
+// Names are found as DOS found them, whatever the case of their letters.
 #include "app/track_files.h"
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/editor.h"
 #include "app/terrain_map.h"
@@ -28,10 +25,7 @@ constexpr int16_t kPromptColor = 14;  // yellow: the name prompt and the rewrite
 constexpr int16_t kErrorColor = 12;   // light red: "Creating file..." and the error messages
 constexpr uint16_t kMessageMs = 3000;
 constexpr uint16_t kProbeRecordSize = 128;  // the existence tests' own handles
-constexpr uint16_t kTrackRecordSize = 1;    // one record is one byte: a record number is a position
 constexpr std::string_view kTrackExtension = ".trk";
-
-using TerrainBytes = std::array<TileId, kMapCells>;
 
 // The I/O test is off while a file command works on a file, and back as it was afterwards.
 class IoTestOff {
@@ -44,11 +38,6 @@ class IoTestOff {
  private:
   bool was_;
 };
-
-// True when the latest file operation went through; its code is taken either way.
-bool Succeeded() {
-  return TakeIoResult() == 0;
-}
 
 void Beep() {
   Sound(220);
@@ -84,82 +73,21 @@ void ReportWriteError() {
   ShowFailure("Error writing file!");
 }
 
-// Closes a file that a failed transfer leaves open; the close's own result no longer matters.
-void Abandon(FileHandle& file) {
-  if (file.open) CloseFile(file);
-  TakeIoResult();
-}
-
 bool NoNameGiven() {
   return FileName == kTrackExtension;
 }
 
-// One byte at its position. False when the seek or the transfer failed, with the file closed again.
-bool ReadByteAt(FileHandle& file, int32_t position, TileId& byte) {
-  SeekRecord(file, position);
-  if (Succeeded()) {
-    ReadRecord(file, &byte);
-    if (Succeeded()) return true;
-  }
-  Abandon(file);
-  return false;
+// The run time takes no more than 79 characters of a name, and no 0 byte: any other name would reach
+// some other file.
+bool UsableName(const std::string& name) {
+  return !name.empty() && name.size() <= kMaxFileNameChars && name.find('\0') == std::string::npos;
 }
 
-bool WriteByteAt(FileHandle& file, int32_t position, uint8_t byte) {
-  SeekRecord(file, position);
-  if (Succeeded()) {
-    WriteRecord(file, &byte);
-    if (Succeeded()) return true;
-  }
-  Abandon(file);
-  return false;
-}
-
-bool CloseSucceeded(FileHandle& file) {
-  CloseFile(file);
-  return Succeeded();
-}
-
-// Every byte on its own: positioned, then moved.
-bool ReadTerrainSection(const std::string& name, TerrainBytes& terrain) {
-  const IoTestOff ioTestOff;
-  FileHandle file;
-  OpenExisting(file, name, kTrackRecordSize);
-  if (!Succeeded()) return false;
-  for (int32_t position = kTerrainStart; position <= kTerrainEnd; ++position) {
-    if (!ReadByteAt(file, position, terrain[position - kTerrainStart])) return false;
-  }
-  return CloseSucceeded(file);
-}
-
-bool WriteTerrainSection(const std::string& name) {
-  const IoTestOff ioTestOff;
-  FileHandle file;
-  OpenExisting(file, name, kTrackRecordSize);
-  if (!Succeeded()) return false;
-  for (int32_t position = kTerrainStart; position <= kTerrainEnd; ++position) {
-    if (!WriteByteAt(file, position, TerrainMap[position - kTerrainStart])) return false;
-  }
-  return CloseSucceeded(file);
-}
-
-// A new track file: 0 everywhere, then 1 at position 900. The terrain follows in WriteTerrainSection.
-bool CreateTrackFile(const std::string& name) {
-  const IoTestOff ioTestOff;
-  FileHandle file;
-  CreateEmpty(file, name, kTrackRecordSize);
-  if (!Succeeded()) return false;
-  for (int32_t position = 0; position < kNewTrackFileBytes; ++position) {
-    if (!WriteByteAt(file, position, 0)) return false;
-  }
-  if (!WriteByteAt(file, kNewTrackFileMarker, 1)) return false;
-  return CloseSucceeded(file);
-}
-
-// A new track file that could not be finished goes again, so that no broken track is left behind.
-void RemoveUnfinishedFile(const std::string& name) {
-  std::error_code ignored;
-  std::filesystem::remove(name, ignored);
+// The failures of a new file that say its name cannot be used, rather than that the disk failed.
+bool NameRefused(track_file::Failure failure) {
+  using track_file::Failure;
+  return failure == Failure::BadName || failure == Failure::NotFound || failure == Failure::NotPermitted ||
+         failure == Failure::NotAFile || failure == Failure::Exists;
 }
 
 // True for Y or y: the existing file may be written over.
@@ -194,21 +122,14 @@ bool FileExists(const std::string& name) {
   return TakeIoResult() == 0 && !name.empty();
 }
 
-bool CanCreateFile(const std::string& name) {
-  const IoTestOff ioTestOff;
-  FileHandle probe;
-  CreateEmpty(probe, name, kProbeRecordSize);
-  CloseFile(probe);
-  return TakeIoResult() == 0 && !name.empty();
-}
-
 void LoadTerrain() {
   for (;;) {
     AskFileName();
     if (NoNameGiven()) return;
+    const std::string path = track_file::Resolve(FileName);
     // Read into a scratch map first: the map changes only when the whole section could be read.
-    TerrainBytes loaded{};
-    if (FileExists(FileName) && ReadTerrainSection(FileName, loaded)) {
+    track_file::TerrainBytes loaded{};
+    if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
       TerrainMap = loaded;
       DrawMap();
       return;
@@ -221,23 +142,23 @@ void SaveTerrain() {
   for (;;) {
     AskFileName();
     if (NoNameGiven()) return ClearPromptArea();
-    bool creating = false;
-    if (FileExists(FileName)) {
+    const std::string path = track_file::Resolve(FileName);
+    track_file::Failure result;
+    if (FileExists(path)) {
       if (!ConfirmRewrite()) return ClearPromptArea();
+      result = track_file::RewriteTerrain(path, TerrainMap);
     } else {
       SetColor(kErrorColor);
       ShowText(kMessageX, kMessageY, "Creating file...");
-      if (!CanCreateFile(FileName)) {
+      // Made whole or not at all, and never over a file that is there: a name that exists but could not
+      // be opened is refused, whatever kept it from opening.
+      result = UsableName(path) ? track_file::CreateTrack(path, TerrainMap) : track_file::Failure::BadName;
+      if (NameRefused(result)) {
         ReportInvalidName();
         continue;
       }
-      creating = true;
     }
-    if ((!creating || CreateTrackFile(FileName)) && WriteTerrainSection(FileName)) {
-      ClearPromptArea();
-      return;
-    }
-    if (creating) RemoveUnfinishedFile(FileName);
+    if (result == track_file::Failure::None) return ClearPromptArea();
     ReportWriteError();
   }
 }

@@ -170,9 +170,9 @@ TEST(LoadTerrain, StoresEveryByteUnchanged) {
   EXPECT_EQ(TerrainOf(ReadBytes(dir.File("copy.trk"))), terrain);
 }
 
-// The existence tests on their own. An empty name would reach standard input or output, which always
-// opens: it is no file.
-TEST(TrackFiles, ExistenceTestsTellUsableNames) {
+// The existence test on its own. An empty name would reach standard input, which always opens: it is
+// no file.
+TEST(TrackFiles, ExistenceTestTellsUsableNames) {
   support::ScratchDir dir;
   script::Begin(script::Script());
   const Bytes track = PatternFile(kNewTrackFileBytes, 5);
@@ -185,17 +185,9 @@ TEST(TrackFiles, ExistenceTestsTellUsableNames) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("absent.trk")));
   EXPECT_FALSE(FileExists("folder.trk"));
   EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(CanCreateFile(""));
-  EXPECT_FALSE(CanCreateFile("folder.trk"));
-  EXPECT_FALSE(CanCreateFile("nowhere/new.trk"));
 
-  EXPECT_TRUE(CanCreateFile("new.trk"));
-  EXPECT_EQ(ReadBytes(dir.File("new.trk")).size(), 0u) << "the name was tested by creating the file";
-  EXPECT_TRUE(CanCreateFile("there.trk"));
-  EXPECT_EQ(ReadBytes(dir.File("there.trk")).size(), 0u) << "an existing file is emptied";
-
-  EXPECT_TRUE(IoChecking()) << "both tests put the I/O test back on";
-  EXPECT_EQ(TakeIoResult(), 0) << "and leave no code behind";
+  EXPECT_TRUE(IoChecking()) << "the test puts the I/O test back on";
+  EXPECT_EQ(TakeIoResult(), 0) << "and leaves no code behind";
 }
 
 // Descriptors of this process open on the session's files: the editor runs inside it, so a file a

@@ -1,0 +1,294 @@
+// Reading and writing the terrain section of track files, all or nothing, and finding their names.
+#include "app/track_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <vector>
+
+#include "platform/disk_files.h"
+
+namespace track_file {
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+Failure FailureFor(int error, Failure otherwise) {
+  switch (error) {
+    case 0:
+      return Failure::None;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return Failure::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return Failure::NotPermitted;
+    case EISDIR:
+    case ESPIPE:
+    case ENXIO:
+    case ENODEV:
+      return Failure::NotAFile;
+    case ENAMETOOLONG:
+      return Failure::BadName;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Failure::DiskFull;
+    default:
+      return otherwise;
+  }
+}
+
+Failure WriteFailure(int error) {
+  return FailureFor(error, Failure::WriteFailed);
+}
+
+// A 0 byte would end the name early, at some other file; an empty name is no file.
+bool UsableName(const std::string& path) {
+  return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+// Every save that succeeds, rewrite or new track, ends here.
+Failure Saved(const std::string& /*path*/) {
+  return Failure::None;
+}
+
+// The hidden file of a save, removed unless the save kept it.
+class HiddenFile {
+ public:
+  ~HiddenFile() {
+    if (!path_.empty()) disk::Remove(path_);
+  }
+  std::string& Path() { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+bool SameLetterIgnoringCase(char a, char b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(a) == lower(b);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetterIgnoringCase);
+}
+
+// The one entry of folder equal to part but for case, or part itself when there is none or several.
+std::string EntryIgnoringCase(const std::string& folder, const std::string& part, bool& found) {
+  found = false;
+  std::vector<std::string> names;
+  if (disk::ListFolder(folder, names) != 0) return part;
+  const std::string* match = nullptr;
+  for (const auto& name : names) {
+    if (!EqualIgnoringCase(name, part)) continue;
+    if (match) return part;  // several: none is the one
+    match = &name;
+  }
+  if (!match) return part;
+  found = true;
+  return *match;
+}
+
+// The file's terrain section replaced in place: one positioned write, then the flush. On a failure the
+// bytes that were there are put back, and a file that grew is cut back to its length.
+Failure RewriteInPlace(const std::string& path, disk::Handle& file, const disk::Info& info,
+                       const TerrainBytes& terrain) {
+  TerrainBytes previous{};
+  std::size_t previousBytes = 0;
+  if (info.regular && disk::ReadAt(file, kTerrainStart, previous, previousBytes) != 0) previousBytes = 0;
+  int error = disk::WriteAt(file, kTerrainStart, terrain);
+  if (error == 0) error = disk::Flush(file);
+  if (error != 0) {
+    if (info.regular) {
+      disk::WriteAt(file, kTerrainStart, std::span(previous).first(previousBytes));
+      if (info.size < static_cast<uint64_t>(kTerrainEnd + 1)) disk::Truncate(file, info.size);
+    }
+    return WriteFailure(error);
+  }
+  if (const int closed = file.Close(); closed != 0) return WriteFailure(closed);
+  return Saved(path);
+}
+
+// The old file's bytes, then the terrain over its section: a file that ended before it grows, the gap
+// left unwritten (it reads as 0).
+int CopyWithTerrain(const disk::Handle& from, const disk::Info& info, const disk::Handle& to,
+                    const TerrainBytes& terrain) {
+  std::vector<uint8_t> chunk(kCopyChunk);
+  uint64_t copied = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = disk::ReadAt(from, copied, chunk, got); error != 0) return error;
+    if (got == 0) break;
+    if (const int error = disk::WriteAt(to, copied, std::span(chunk).first(got)); error != 0) return error;
+    copied += got;
+  }
+  if (copied != info.size) return EIO;  // the file changed under the copy
+  return disk::WriteAt(to, kTerrainStart, terrain);
+}
+
+}  // namespace
+
+std::string_view Reason(Failure failure) {
+  switch (failure) {
+    case Failure::None:
+      return "done";
+    case Failure::BadName:
+      return "no file can have this name";
+    case Failure::NotFound:
+      return "no such file or folder";
+    case Failure::NotPermitted:
+      return "read-only, or access denied";
+    case Failure::NotAFile:
+      return "not a track file (a folder or a device)";
+    case Failure::TooShort:
+      return "too short to hold a terrain";
+    case Failure::Exists:
+      return "a file of that name exists";
+    case Failure::ReadFailed:
+      return "the disk failed while reading";
+    case Failure::DiskFull:
+      return "the disk is full, or the file is over the size limit";
+    case Failure::WriteFailed:
+      return "the disk failed while writing";
+  }
+  return "unknown failure";
+}
+
+std::string Resolve(std::string_view typed) {
+  if (typed.find('\0') != std::string_view::npos) return std::string(typed);  // no file's name
+  std::string resolved;
+  bool resolving = true;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = std::min(typed.find('/', begin), typed.size());
+    std::string part(typed.substr(begin, end - begin));
+    const bool ordinary = !part.empty() && part != "." && part != "..";
+    if (resolving && ordinary) {
+      disk::Info info;
+      const int error = disk::Lookup(resolved + part, info);
+      if (error == ENOENT) {
+        bool found = false;
+        part = EntryIgnoringCase(resolved.empty() ? "." : resolved, part, found);
+        resolving = found;  // below a part that does not exist there is nothing to find
+      } else if (error != 0) {
+        resolving = false;
+      }
+    }
+    resolved += part;
+    if (end == typed.size()) break;
+    resolved += '/';
+    begin = end + 1;
+  }
+  return resolved;
+}
+
+Failure ReadTerrain(const std::string& path, TerrainBytes& terrain) {
+  if (!UsableName(path)) return Failure::BadName;
+  disk::Handle file;
+  if (const int error = disk::Open(path, disk::Mode::Read, file); error != 0)
+    return FailureFor(error, Failure::ReadFailed);
+  disk::Info info;
+  if (const int error = disk::Describe(file, info); error != 0) return FailureFor(error, Failure::ReadFailed);
+  if (info.folder) return Failure::NotAFile;
+  TerrainBytes read{};
+  std::size_t got = 0;
+  if (const int error = disk::ReadAt(file, kTerrainStart, read, got); error != 0)
+    return FailureFor(error, Failure::ReadFailed);
+  if (got < read.size()) return Failure::TooShort;
+  terrain = read;
+  return Failure::None;
+}
+
+Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
+  if (!UsableName(path)) return Failure::BadName;
+  // The file a symbolic link points to is the one replaced; the link stays as it was.
+  std::string real;
+  if (const int error = disk::RealPath(path, real); error != 0) return WriteFailure(error);
+  disk::Handle file;
+  if (const int error = disk::Open(real, disk::Mode::ReadWrite, file); error != 0) return WriteFailure(error);
+  disk::Info info;
+  if (const int error = disk::Describe(file, info); error != 0) return WriteFailure(error);
+  if (info.folder) return Failure::NotAFile;
+  if (info.regular && !info.writable) return Failure::NotPermitted;
+  // A new file in its place would part a hard-linked track from its other names, and would turn a
+  // device into a plain file.
+  if (!info.regular || info.links > 1) return RewriteInPlace(real, file, info, terrain);
+
+  HiddenFile hidden;
+  disk::Handle replacement;
+  const int created = disk::CreateBeside(real, false, replacement, hidden.Path());
+  if (created == EACCES || created == EPERM || created == EROFS) {
+    hidden.Keep();  // nothing was made
+    return RewriteInPlace(real, file, info, terrain);
+  }
+  if (created != 0) return WriteFailure(created);
+  if (const int error = CopyWithTerrain(file, info, replacement, terrain); error != 0)
+    return WriteFailure(error);
+  if (const int error = disk::TakeOwnerAndMode(replacement, info); error != 0) return WriteFailure(error);
+  if (const int error = disk::Flush(replacement); error != 0) return WriteFailure(error);
+  if (const int error = replacement.Close(); error != 0) return WriteFailure(error);
+
+  file.Close();  // the old file, only read from: no system replaces a file that is open
+  bool undo = false;
+  const int replaced = disk::Replace(hidden.Path(), real, undo);
+  if (replaced == EBUSY) {
+    // The track is itself a mount point (a file bound in from elsewhere): it can only be written.
+    if (const int error = disk::Open(real, disk::Mode::ReadWrite, file); error != 0)
+      return WriteFailure(error);
+    return RewriteInPlace(real, file, info, terrain);
+  }
+  if (replaced != 0) return WriteFailure(replaced);
+  if (const int error = disk::FlushFolderOf(real); error != 0) {
+    // Not known to be on the disk: the old file goes back where it was, when the exchange allows.
+    if (undo && disk::PutBack(hidden.Path(), real) != 0) hidden.Keep();
+    if (!undo) hidden.Keep();  // already renamed away
+    return WriteFailure(error);
+  }
+  if (!undo) hidden.Keep();
+  // After an exchange the hidden file holds the old track, which goes now.
+  return Saved(real);
+}
+
+Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
+  if (!UsableName(path)) return Failure::BadName;
+  disk::Info existing;
+  if (const int error = disk::Lookup(path, existing); error != ENOENT)
+    return error == 0 ? Failure::Exists : WriteFailure(error);
+
+  std::vector<uint8_t> bytes(kNewTrackFileBytes, 0);
+  bytes[kNewTrackFileMarker] = 1;
+  std::copy(terrain.begin(), terrain.end(), bytes.begin() + kTerrainStart);
+
+  HiddenFile hidden;
+  disk::Handle file;
+  if (const int error = disk::CreateBeside(path, true, file, hidden.Path()); error != 0) {
+    hidden.Keep();
+    return WriteFailure(error);
+  }
+  disk::Info made;
+  if (const int error = disk::Describe(file, made); error != 0) return WriteFailure(error);
+  if (const int error = disk::WriteAt(file, 0, bytes); error != 0) return WriteFailure(error);
+  if (const int error = disk::Flush(file); error != 0) return WriteFailure(error);
+  if (const int error = file.Close(); error != 0) return WriteFailure(error);
+
+  if (const int error = disk::PlaceNew(hidden.Path(), path); error != 0) {
+    return error == EEXIST ? Failure::Exists : WriteFailure(error);
+  }
+  hidden.Keep();  // it has the track's name now
+  if (const int error = disk::FlushFolderOf(path); error != 0) {
+    // Not known to be on the disk: the new track goes again, if the name is still the one made here.
+    disk::Info now;
+    if (disk::Lookup(path, now) == 0 && now.device == made.device && now.inode == made.inode)
+      disk::Remove(path);
+    return WriteFailure(error);
+  }
+  return Saved(path);
+}
+
+}  // namespace track_file

@@ -1,0 +1,69 @@
+#pragma once
+// The track file format, and the one place that reads and writes track files: the editor's F1 and F2
+// and the brekko-track tool both go through it.
+//
+// A track file holds the game's own data around a terrain section of 900 bytes at positions 901 to
+// 1800 (counted from 0), one byte a cell, row by row from the top row. Only that section is ever read
+// or written; every other byte of an existing file stays as it was. A new track file is 1802 bytes: 0
+// everywhere, 1 at position 900, and the terrain.
+//
+// Writing is all or nothing. A rewrite puts the new contents in a hidden file beside the track,
+// flushes it and renames it over the old name, so a kill, a full disk or a failing disk leaves exactly
+// the old track or exactly the new one; a new track appears whole or not at all, and never replaces a
+// file that is already there. A leftover of a save that was killed is a hidden file named
+// ".NAME.saving-XXXXXX", which the editor cannot open.
+//
+// Names are found as DOS found them: where a path, or a folder on the way, does not exist as spelled
+// and its folder holds exactly one entry of that name in other case, that entry is used.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kTerrainStart = 901;
+inline constexpr int kTerrainEnd = 1800;
+inline constexpr int kTerrainBytes = kTerrainEnd - kTerrainStart + 1;
+inline constexpr int kNewTrackFileBytes = 1802;
+inline constexpr int kNewTrackFileMarker = 900;  // holds 1 in a new file
+
+namespace track_file {
+
+// One byte a cell, as the section lies in the file: cell (col, row) is byte row * 30 + col.
+using TerrainBytes = std::array<uint8_t, kTerrainBytes>;
+
+enum class Failure {
+  None,
+  BadName,       // no file can have this name (a 0 byte in it)
+  NotFound,      // the file, or a folder on its way, does not exist
+  NotPermitted,  // the file or its folder may not be read or written (read-only, access denied)
+  NotAFile,      // a folder, or something else that holds no track
+  TooShort,      // the file ends before the last terrain byte
+  Exists,        // a new track's name is already taken: nothing was written
+  ReadFailed,    // the disk failed while reading
+  DiskFull,      // no room left, or over the file-size limit: the old file is as it was
+  WriteFailed,   // the disk failed while writing or flushing: the old file is as it was
+};
+
+// A short reason for a message, such as "no such file or folder".
+std::string_view Reason(Failure failure);
+
+// The file a typed path names, as DOS would have found it: each part of the path that does not exist
+// as spelled, while its folder holds exactly one entry equal to it but for the case of ASCII letters,
+// becomes that entry. An exact match always wins; with no match or several, the part stays as typed.
+std::string Resolve(std::string_view typed);
+
+// Reads the terrain section of an existing file: all 900 bytes, or a failure with terrain unchanged.
+Failure ReadTerrain(const std::string& path, TerrainBytes& terrain);
+
+// Writes terrain into the terrain section of an existing file, all or nothing. A file shorter than
+// 1801 bytes becomes 1801 bytes long, the gap before position 901 reading as 0. A symbolic link keeps
+// pointing where it did; the file it points to is the one replaced, with its permission bits (and its
+// owner and group, where they may be set). A file with more than one link, or in a folder that takes
+// no new file, is written in place with one positioned write, then flushed.
+Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain);
+
+// Makes a new track file holding terrain: whole, or no file at all. Fails with Exists, writing
+// nothing, when anything has that name, however it came there.
+Failure CreateTrack(const std::string& path, const TerrainBytes& terrain);
+
+}  // namespace track_file

@@ -1,0 +1,243 @@
+// The track file module's system calls, on a POSIX system.
+#include "platform/disk_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <random>
+
+namespace disk {
+
+struct Access {
+  static int& Fd(Handle& file) { return file.fd_; }
+  static int Fd(const Handle& file) { return file.fd_; }
+};
+
+namespace {
+
+constexpr mode_t kPrivateMode = 0600;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits NAME_MAX
+constexpr int kCreateTries = 100;
+
+// Over a file-size limit the system sends SIGXFSZ, which would end the editor with the track half
+// written; ignored, the write fails with EFBIG and is reported like a full disk.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
+  (void)ignored;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LastPartOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Fill(const struct stat& st, Info& info) {
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.regular = S_ISREG(st.st_mode);
+  info.folder = S_ISDIR(st.st_mode);
+  info.writable = (st.st_mode & kAnyWriteBit) != 0;
+  info.links = st.st_nlink;
+  info.mode = st.st_mode & 07777;
+  info.owner = st.st_uid;
+  info.group = st.st_gid;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kLetters[pick(generator)];
+  return suffix;
+}
+
+// A file or folder that keeps nothing to flush (a device, some file systems' folders) says EINVAL.
+int Synced(int result) {
+  if (result == 0 || errno == EINVAL) return 0;
+  return errno;
+}
+
+}  // namespace
+
+Handle::~Handle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Handle::Close() {
+  if (fd_ < 0) return 0;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  return closed == 0 ? 0 : errno;
+}
+
+int Open(const std::string& path, Mode mode, Handle& file) {
+  file.Close();
+  const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return errno;
+  // Waiting was only for the open: reads and writes of a device then behave as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  Access::Fd(file) = fd;
+  return 0;
+}
+
+int Describe(const Handle& file, Info& info) {
+  struct stat st {};
+  if (::fstat(Access::Fd(file), &st) != 0) return errno;
+  Fill(st, info);
+  return 0;
+}
+
+int Lookup(const std::string& path, Info& info) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno;
+  Fill(st, info);
+  return 0;
+}
+
+int RealPath(const std::string& path, std::string& real) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return errno;
+  real = resolved;
+  std::free(resolved);
+  return 0;
+}
+
+int ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return errno;
+  names.clear();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+int ReadAt(const Handle& file, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) {
+  got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n =
+        ::pread(Access::Fd(file), bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes) {
+  IgnoreFileSizeSignal();
+  for (;;) {
+    const ssize_t n = ::pwrite(Access::Fd(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    // A file ends short of what was written only when the disk or the limit has no more room.
+    return static_cast<std::size_t>(n) == bytes.size() ? 0 : ENOSPC;
+  }
+}
+
+int Truncate(const Handle& file, uint64_t size) {
+  IgnoreFileSizeSignal();
+  return ::ftruncate(Access::Fd(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int Flush(const Handle& file) {
+  return Synced(::fsync(Access::Fd(file)));
+}
+
+int CreateBeside(const std::string& path, bool forNewFile, Handle& file, std::string& created) {
+  file.Close();
+  const std::string folder = FolderOf(path);
+  const std::string kept = LastPartOf(path).substr(0, kLongestKeptName);
+  const std::string prefix = path.find('/') == std::string::npos ? "" : folder == "/" ? "/" : folder + "/";
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
+    const int fd =
+        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, forNewFile ? kNewFileMode : kPrivateMode);
+    if (fd >= 0) {
+      Access::Fd(file) = fd;
+      created = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int TakeOwnerAndMode(const Handle& file, const Info& like) {
+  const int fd = Access::Fd(file);
+  // The owner first: a change of owner clears the set-user and set-group bits that fchmod then sets.
+  // An owner or group this user may not give is left as it is.
+  if (::fchown(fd, like.owner, like.group) != 0 && errno == EPERM)
+    ::fchown(fd, static_cast<uid_t>(-1), like.group);
+  return ::fchmod(fd, like.mode) == 0 ? 0 : errno;
+}
+
+int Replace(const std::string& from, const std::string& to, bool& undo) {
+  undo = false;
+#ifdef RENAME_EXCHANGE
+  // Exchanged, the old file stays reachable until the change is known to be on the disk.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    undo = true;
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PutBack(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+#else
+  return ENOTSUP;
+#endif
+}
+
+int PlaceNew(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  // A file system that cannot rename without replacing: a second name, which link never takes from
+  // another file, then the hidden one goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+int Remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int FlushFolderOf(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int flushed = Synced(::fsync(fd));
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  return flushed != 0 ? flushed : closed;
+}
+
+}  // namespace disk
