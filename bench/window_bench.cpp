@@ -1,7 +1,9 @@
-// The editor in a real window under Xvfb, beside a naive build of its window host that presents every
-// frame and polls without ever sleeping, measured in one run so that the ratios hold on a busy machine:
-// time from start to the first presented frame, CPU while idle, CPU for a burst of 100 mouse moves, and
-// peak resident memory. Also the peak memory of the editor on the script host.
+// The editor in a real window under Xvfb, beside the floor (a bare SDL2 program that shows one frame and
+// then only waits for events) and a naive build of its window host that presents every frame and polls
+// without ever sleeping, all measured in one run so that the ratios hold on a busy machine: time from
+// start to the first presented frame, CPU and wake-ups while idle, CPU at 60 mouse moves a second, for a
+// burst of 1000 moves and for 100 paint clicks, and peak resident memory. Also the peak memory of the
+// editor on the script host.
 //   window_bench [IDLE_SECONDS]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,9 +33,14 @@ namespace {
 struct Figures {
   double firstFrameMs = -1;
   double idleCpuPercent = -1;
-  double burstCpuMs = -1;
+  double idleWakeupsPerSecond = -1;
+  double pacedCpuMs = -1;   // 3 s of moves at 60 a second
+  double burstCpuMs = -1;   // 1000 moves as fast as they come
+  double clicksCpuMs = -1;  // 100 clicks on grid cells
   double peakMemoryMB = -1;
 };
+
+constexpr int kPacedSeconds = 3;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, const std::string& display,
             int outFd = -1) {
@@ -67,8 +74,9 @@ struct Xvfb {
   Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) std::exit(2);
-    pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                "", "", -1);
+    pid = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+        "", "", -1);
     close(fds[1]);
     char buffer[16] = {};
     const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
@@ -93,6 +101,18 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(runNs) / 1e9;
 }
 
+// Times any thread of the process was put on a CPU: each one is a wake-up.
+double Wakeups(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long runNs = 0, waitNs = 0, slices = 0;
+    if (in >> runNs >> waitNs >> slices) total += static_cast<double>(slices);
+  }
+  return total;
+}
+
 double PeakMemoryMB(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -102,7 +122,9 @@ double PeakMemoryMB(pid_t pid) {
   return -1;
 }
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) {
+  return 0;
+}
 
 std::optional<Window> FindWindow(Display* x, Window under, const char* title) {
   char* name = nullptr;
@@ -126,7 +148,8 @@ bool TitleShows(Display* x, Window window) {
   if (!image) return false;
   bool shows = false;
   for (int y = 0; y < image->height && !shows; ++y) {
-    for (int px = 0; px < image->width && !shows; ++px) shows = (XGetPixel(image, px, y) & 0xFFFFFF) == 0xFF55FF;
+    for (int px = 0; px < image->width && !shows; ++px)
+      shows = (XGetPixel(image, px, y) & 0xFFFFFF) == 0xFF55FF;
   }
   XDestroyImage(image);
   return shows;
@@ -135,7 +158,8 @@ bool TitleShows(Display* x, Window window) {
 std::string ScratchFolder() {
   std::string path = (fs::temp_directory_path() / "brekko-wbench-XXXXXX").string();
   if (!mkdtemp(path.data())) std::exit(2);
-  for (const char* name : {"EGAVGA.BGI", "LITT.CHR"}) fs::copy_file(fs::path(BRKO_BUILD_DIR) / name, fs::path(path) / name);
+  for (const char* name : {"EGAVGA.BGI", "LITT.CHR"})
+    fs::copy_file(fs::path(BRKO_BUILD_DIR) / name, fs::path(path) / name);
   return path;
 }
 
@@ -159,18 +183,39 @@ Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSec
   }
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  const double idleStart = CpuSeconds(pid);
+  const double idleStart = CpuSeconds(pid), idleWakeups = Wakeups(pid);
   std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
   figures.idleCpuPercent = (CpuSeconds(pid) - idleStart) / idleSeconds * 100.0;
+  figures.idleWakeupsPerSecond = (Wakeups(pid) - idleWakeups) / idleSeconds;
 
-  std::vector<std::string> moves = {"xdotool"};
-  for (int i = 0; i < 100; ++i) {
-    moves.insert(moves.end(), {"mousemove", std::to_string(300 + i * 5), std::to_string(200 + i * 3)});
+  // The CPU the process spends on what xdotool does, up to half a second after it is done.
+  auto cpuMsFor = [&](const std::vector<std::string>& steps) {
+    const double before = CpuSeconds(pid);
+    WaitFor(Spawn(steps, "", server.display));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return (CpuSeconds(pid) - before) * 1000.0;
+  };
+  // Over the grid, where the editor shows the driver's arrow: the window is 1280 x 960.
+  std::vector<std::string> paced = {"xdotool"};
+  for (int i = 0; i < 60 * kPacedSeconds; ++i) {
+    paced.insert(paced.end(), {"mousemove", std::to_string(420 + (i % 60) * 12),
+                               std::to_string(100 + (i / 60) * 200), "sleep", "0.01667"});
   }
-  const double burstStart = CpuSeconds(pid);
-  WaitFor(Spawn(moves, "", server.display));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  figures.burstCpuMs = (CpuSeconds(pid) - burstStart) * 1000.0;
+  figures.pacedCpuMs = cpuMsFor(paced);
+  std::vector<std::string> burst = {"xdotool"};
+  for (int i = 0; i < 1000; ++i) {
+    burst.insert(burst.end(),
+                 {"mousemove", std::to_string(420 + (i % 100) * 7), std::to_string(100 + (i / 100) * 70)});
+  }
+  figures.burstCpuMs = cpuMsFor(burst);
+  // Grid cells are 13 x 10 EGA pixels from (200, 25): 26 x 27.4 window pixels from (400, 68.6).
+  std::vector<std::string> clicks = {"xdotool"};
+  for (int i = 0; i < 100; ++i) {
+    const int column = (i * 7) % 30, row = (i * 11) % 30;
+    clicks.insert(clicks.end(), {"mousemove", std::to_string(413 + column * 26),
+                                 std::to_string(82 + row * 274 / 10), "click", "1", "sleep", "0.005"});
+  }
+  figures.clicksCpuMs = cpuMsFor(clicks);
   figures.peakMemoryMB = PeakMemoryMB(pid);
 
   WaitFor(Spawn({"xdotool", "key", "F3", "sleep", "0.3", "key", "y"}, "", server.display));
@@ -186,17 +231,18 @@ Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSec
 
 double ScriptHostPeakMemoryMB() {
   const std::string folder = ScratchFolder();
-  std::ofstream(folder + "/session.txt") << "wait 10\nmove 300 200\nclick left\nwait 10\nkey F4\nwait 10\ntext y\n"
-                                            "wait 10\nkey F3\nwait 10\ntext y\n";
+  std::ofstream(folder + "/session.txt")
+      << "wait 10\nmove 300 200\nclick left\nwait 10\nkey F4\nwait 10\ntext y\n"
+         "wait 10\nkey F3\nwait 10\ntext y\n";
   rusage usage{};
   WaitFor(Spawn({std::string(BRKO_BUILD_DIR) + "/brekko-script", "session.txt"}, folder, ""), &usage);
   fs::remove_all(folder);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Row(const char* what, double ours, double naive, const char* unit) {
-  std::printf("| %-36s | %10.2f %-3s | %10.2f %-3s | %8.1fx |\n", what, ours, unit, naive, unit,
-              ours > 0 ? naive / ours : 0.0);
+void Row(const char* what, double ours, double floor, double naive, const char* unit) {
+  std::printf("| %-38s | %9.2f %-3s | %9.2f %-3s | %10.2fx | %9.2f %-3s |\n", what, ours, unit, floor, unit,
+              floor > 0 ? ours / floor : 0.0, naive, unit);
 }
 
 }  // namespace
@@ -205,15 +251,24 @@ int main(int argc, char** argv) {
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const Xvfb server;
   const Figures ours = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, idleSeconds);
-  const Figures naive = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive", server, idleSeconds);
-  std::printf("| %-36s | %14s | %14s | %9s |\n", "window host under Xvfb", "editor", "naive host", "naive/ours");
-  std::printf("|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(16, '-').c_str(),
-              std::string(16, '-').c_str(), std::string(11, '-').c_str());
-  Row("start to first presented frame", ours.firstFrameMs, naive.firstFrameMs, "ms");
+  const Figures floor =
+      MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/floor-window", server, idleSeconds);
+  const Figures naive =
+      MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive", server, idleSeconds);
+  std::printf("| %-38s | %13s | %13s | %11s | %13s |\n", "window host under Xvfb", "editor", "floor",
+              "editor/floor", "naive host");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(15, '-').c_str(),
+              std::string(15, '-').c_str(), std::string(13, '-').c_str(), std::string(15, '-').c_str());
+  Row("start to first presented frame", ours.firstFrameMs, floor.firstFrameMs, naive.firstFrameMs, "ms");
   Row(("CPU while idle (" + std::to_string(idleSeconds) + " s), % of a core").c_str(), ours.idleCpuPercent,
-      naive.idleCpuPercent, "%");
-  Row("CPU for 100 mouse moves", ours.burstCpuMs, naive.burstCpuMs, "ms");
-  Row("peak resident memory", ours.peakMemoryMB, naive.peakMemoryMB, "MB");
+      floor.idleCpuPercent, naive.idleCpuPercent, "%");
+  Row("wake-ups a second while idle", ours.idleWakeupsPerSecond, floor.idleWakeupsPerSecond,
+      naive.idleWakeupsPerSecond, "");
+  Row(("CPU for " + std::to_string(kPacedSeconds) + " s of 60 mouse moves a second").c_str(), ours.pacedCpuMs,
+      floor.pacedCpuMs, naive.pacedCpuMs, "ms");
+  Row("CPU for 1000 mouse moves", ours.burstCpuMs, floor.burstCpuMs, naive.burstCpuMs, "ms");
+  Row("CPU for 100 paint clicks", ours.clicksCpuMs, floor.clicksCpuMs, naive.clicksCpuMs, "ms");
+  Row("peak resident memory", ours.peakMemoryMB, floor.peakMemoryMB, naive.peakMemoryMB, "MB");
   std::printf("\nPeak resident memory of the editor on the script host (brekko-script): %.2f MB\n",
               ScriptHostPeakMemoryMB());
   return 0;

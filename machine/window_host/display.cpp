@@ -31,9 +31,25 @@ void ChooseWindowSize(int& width, int& height) {
   height = fit.height;
 }
 
+// Hints for SDL's video, set before it starts; a setting the user makes in the environment still wins.
+void HintVideo() {
+#if defined(__linux__)
+  // Only a desktop is a display here: never take over a bare console, nor pretend with a dummy driver.
+  // Elsewhere SDL's own choice is the desktop's, and naming these two would leave it none.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
+#endif
+  // The window surface straight from the windowing system (X11 shared memory). Left alone, SDL backs it
+  // with an OpenGL texture, which on a software GL costs over 100 MB for a 640 x 350 picture.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // An editor left alone is idle: let the screen saver come as it would for any other program.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+}
+
 }  // namespace
 
 bool Display::Open() {
+  HintVideo();
   const QuietStderr quiet;  // X11, Wayland and their libraries chatter on stderr while they start
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   int width = 0, height = 0;
@@ -45,6 +61,9 @@ bool Display::Open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  SDL_StartTextInput();
+  SDL_ShowCursor(SDL_DISABLE);
+  NoteDisplayChanged();
   frame_.fill(0);
   wholeWindow_ = true;
   return true;
@@ -65,13 +84,11 @@ bool Display::InsidePicture(int wx, int wy) const {
          wy < layout_.top + layout_.height;
 }
 
-double Display::RefreshIntervalMs() const {
+void Display::NoteDisplayChanged() {
   SDL_DisplayMode mode;
   const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-  if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 && mode.refresh_rate > 0) {
-    return 1000.0 / mode.refresh_rate;
-  }
-  return 1000.0 / kFallbackRefreshHz;
+  const bool known = SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 && mode.refresh_rate > 0;
+  refreshUs_ = static_cast<int64_t>(1e6 / (known ? mode.refresh_rate : kFallbackRefreshHz));
 }
 
 void Display::ToggleFullScreen() {

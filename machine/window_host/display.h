@@ -32,8 +32,10 @@ class Display {
   // The EGA pixel under a window position, clamped to the screen.
   EgaPoint EgaPixelAtWindow(int wx, int wy) const { return EgaPixelAt(layout_, wx, wy); }
   bool InsidePicture(int wx, int wy) const;
-  // Milliseconds between two refreshes of the display the window is on.
-  double RefreshIntervalMs() const;
+  // Microseconds between two refreshes of the display the window is on, as last found.
+  int64_t RefreshIntervalUs() const { return refreshUs_; }
+  // The window moved, perhaps onto another display: find its refresh interval again.
+  void NoteDisplayChanged();
 
  private:
   void Relayout();
@@ -45,6 +47,7 @@ class Display {
   SDL_Surface* convert_ = nullptr;  // only when the window's pixels are not 32 bits wide
   PictureLayout layout_;
   bool wholeWindow_ = true;
+  int64_t refreshUs_ = 16667;
   std::array<uint32_t, machine::kColorCount> colors_{};
   std::vector<int> columnMap_;   // picture column -> EGA column
   std::vector<int> rowMap_;      // picture row -> EGA row

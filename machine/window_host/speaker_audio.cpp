@@ -84,6 +84,11 @@ void ReleaseIdleAudio(uint32_t nowMs) {
   if (nowMs - audio.silentSinceMs >= kCloseAfterSilenceMs) CloseAudio();
 }
 
+std::optional<uint32_t> AudioReleaseDueMs() {
+  if (audio.device == 0 || !audio.paused) return std::nullopt;
+  return audio.silentSinceMs + kCloseAfterSilenceMs;
+}
+
 void CloseAudio() {
   if (audio.device == 0) return;
   SDL_CloseAudioDevice(audio.device);
