@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/editor.h"
+#include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -21,8 +21,6 @@ std::string FileName;
 
 namespace {
 
-constexpr int16_t kPromptColor = 14;  // yellow: the name prompt and the rewrite question
-constexpr int16_t kErrorColor = 12;   // light red: "Creating file..." and the error messages
 constexpr uint16_t kMessageMs = 3000;
 constexpr uint16_t kProbeRecordSize = 128;  // the existence tests' own handles
 constexpr std::string_view kTrackExtension = ".trk";
@@ -48,7 +46,7 @@ void Beep() {
 // A message that a name could not be used, shown for 3 seconds. Keys typed meanwhile stay in the
 // buffer: they begin the next name.
 void ShowFailure(std::string_view message) {
-  SetColor(kErrorColor);
+  SetColor(LightRed);
   ShowText(kMessageX, kMessageY, message);
   Delay(kMessageMs);
   ClearPromptArea();
@@ -61,14 +59,14 @@ void ReportInvalidFile() {
 
 void ReportInvalidName() {
   ClearPromptArea();
-  SetColor(kErrorColor);
+  SetColor(LightRed);
   Beep();
   ShowFailure("Invalid file name!");
 }
 
 void ReportWriteError() {
   ClearPromptArea();
-  SetColor(kErrorColor);
+  SetColor(LightRed);
   Beep();
   ShowFailure("Error writing file!");
 }
@@ -92,7 +90,7 @@ bool NameRefused(track_file::Failure failure) {
 
 // True for Y or y: the existing file may be written over.
 bool ConfirmRewrite() {
-  SetColor(kPromptColor);
+  SetColor(Yellow);
   ShowText(kMessageX, kMessageY, "Rewrite file? (Y/N)");
   FlushKeys(1);
   const uint8_t key = ReadKeyChar();
@@ -102,7 +100,7 @@ bool ConfirmRewrite() {
 }  // namespace
 
 void AskFileName() {
-  SetColor(kPromptColor);
+  SetColor(Yellow);
   ShowText(kMessageX, kMessageY, "Enter file name : ");
   MoveTo(kInputX, kInputY);
   ReadLine(FileName);  // an empty line is an empty name, which the callers take as a cancel
@@ -148,7 +146,7 @@ void SaveTerrain() {
       if (!ConfirmRewrite()) return ClearPromptArea();
       result = track_file::RewriteTerrain(path, TerrainMap);
     } else {
-      SetColor(kErrorColor);
+      SetColor(LightRed);
       ShowText(kMessageX, kMessageY, "Creating file...");
       // Made whole or not at all, and never over a file that is there: a name that exists but could not
       // be opened is refused, whatever kept it from opening.

@@ -26,8 +26,8 @@ namespace track_files_test {
 using Bytes = std::vector<uint8_t>;
 using Terrain = std::array<TileId, kMapCells>;
 
-inline constexpr int16_t kPromptColor = 14;
-inline constexpr int16_t kErrorColor = 12;
+inline constexpr int16_t kPromptColor = Yellow;
+inline constexpr int16_t kErrorColor = LightRed;
 inline constexpr uint32_t kStartMs = 100;     // the editor is up and waiting for keys by then
 inline constexpr uint32_t kMessageMs = 4000;  // long enough for a beep and a 3-second message
 
