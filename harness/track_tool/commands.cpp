@@ -211,7 +211,8 @@ int Diff(const DiffRequest& request) {
             std::to_string(was) + " -> " + std::to_string(is) + "\n";
   }
   if (request.gitPath && !differing.empty())
-    text = *request.gitPath + ": " + std::to_string(differing.size()) + " cells differ\n" + text;
+    text = *request.gitPath + ": " + std::to_string(differing.size()) +
+           (differing.size() == 1 ? " cell differs\n" : " cells differ\n") + text;
   if (const int written = WriteStandardOutput(text); written != kDone) return written;
   if (request.png) {
     if (const int started = StartPictures(); started != kDone) return started;

@@ -161,7 +161,7 @@ TEST(TrackDiff, AsGitsExternalDiffItNamesThePathAndEndsWithZero) {
   const std::string hex(40, '1'), mode = "100644";
   const Finished differ = RunTool({"diff", "tracks/loop.trk", "old.trk", hex, mode, "new.trk", hex, mode});
   EXPECT_EQ(differ.exitCode, 0) << differ.err;
-  EXPECT_EQ(differ.out, "tracks/loop.trk: 1 cells differ\n0 0: 0 -> 3\n");
+  EXPECT_EQ(differ.out, "tracks/loop.trk: 1 cell differs\n0 0: 0 -> 3\n");
   const Finished added = RunTool({"diff", "loop.trk", "/dev/null", hex, mode, "new.trk", hex, mode});
   EXPECT_EQ(added.exitCode, 0) << added.err;
   EXPECT_EQ(added.out, "loop.trk: a new track\n");
