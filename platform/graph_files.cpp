@@ -1,10 +1,5 @@
 // Reading the library's support files (driver, font) whole, telling a missing file from a bad one.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "machine/posix_names.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {
@@ -23,7 +18,7 @@ struct FileDescriptor {
 FileRead ReadSupportFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes) {
   // Opened without blocking: a named pipe in the file's place would otherwise hold the open until
   // something wrote into it. A regular file reads the same either way.
-  FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  FileDescriptor file{open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? FileRead::Missing : FileRead::Unreadable;
   struct stat info {};
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return FileRead::Unreadable;

@@ -1,13 +1,9 @@
 // Files of bytes in records of a fixed size, over the system's own calls, with DOS's error codes.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <string>
 #include <utility>
 
+#include "machine/posix_names.h"
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 
@@ -70,7 +66,9 @@ bool UsableName(std::string_view name) {
 
 // A file with no write permission at all is read-only, as a DOS file with its read-only attribute set:
 // it cannot be opened for writing, not even by a user whom the system would let through.
-bool ReadOnly(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & kAnyWriteBit) == 0; }
+bool ReadOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & kAnyWriteBit) == 0;
+}
 
 // Opening a bound handle closes it first, as reopening a file did.
 void Release(FileHandle& f) {
@@ -113,7 +111,7 @@ void OpenExisting(FileHandle& f, std::string_view name, uint16_t recordSize) {
   constexpr CodeSite site = CodeSite::OpenExisting;
   if (runtime::IoBlocked(site) || !Bind(f, name, recordSize, site)) return;
   if (name.empty()) return Opened(f, kStandardInput, true);
-  const int fd = open(f.name.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open(f.name.c_str(), O_RDWR | O_BINARY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(errno, f.name, site);
   struct stat st {};
   if (fstat(fd, &st) != 0) return FailWithErrno(errno, f.name, site, fd);
@@ -125,12 +123,12 @@ void CreateEmpty(FileHandle& f, std::string_view name, uint16_t recordSize) {
   constexpr CodeSite site = CodeSite::CreateEmpty;
   if (runtime::IoBlocked(site) || !Bind(f, name, recordSize, site)) return;
   if (name.empty()) return Opened(f, kStandardOutput, true);
-  const int created = open(f.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  const int created = open(f.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, kNewFileMode);
   if (created >= 0) return Opened(f, created, false);
   if (errno != EEXIST) return FailWithErrno(errno, f.name, site);
   // An existing file is emptied, unless it is read-only. A device (/dev/null, /dev/full) has nothing to
   // empty and is only opened.
-  const int fd = open(f.name.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open(f.name.c_str(), O_RDWR | O_BINARY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(errno, f.name, site);
   struct stat st {};
   if (fstat(fd, &st) != 0) return FailWithErrno(errno, f.name, site, fd);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string source = argv[1];
-  std::ifstream in(source);
+  std::ifstream in(source, std::ios::binary);
   if (!in) Fail(source, 0, "cannot read");
 
   std::vector<Mode> modes;

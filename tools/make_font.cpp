@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   source = argv[1];
-  std::ifstream in(source);
+  std::ifstream in(source, std::ios::binary);
   if (!in) Fail("cannot read");
 
   std::array<Glyph, kCharCount + 1> glyphs{};

@@ -1,10 +1,9 @@
 #pragma once
-// Standard error sent to /dev/null while it lives: SDL's video and audio back ends and the system
+// Standard error sent to the null device while it lives: SDL's video and audio back ends and the system
 // libraries under them (X11, Wayland, ALSA, PulseAudio) print notes there that mean nothing to a user.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "machine/posix_names.h"
 
 namespace window_host {
 
@@ -12,8 +11,8 @@ class QuietStderr {
  public:
   QuietStderr() {
     std::fflush(stderr);
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = posix_names::DuplicateCloseOnExec(STDERR_FILENO);
+    const int devNull = open(posix_names::kNullDevice, O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
     if (devNull >= 0) close(devNull);
   }

@@ -1,12 +1,9 @@
 #include "machine/window_host/screen_shot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "machine/png.h"
+#include "machine/posix_names.h"
 
 namespace window_host {
 
@@ -16,7 +13,7 @@ std::string SaveScreenShot() {
     char name[24];
     std::snprintf(name, sizeof name, "shot%04d.png", number);
     // Claim the name first, so that a shot never replaces a file, even one made meanwhile.
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return {};

@@ -9,6 +9,7 @@
 #include "machine/window_host/display.h"
 #include "machine/window_host/key_input.h"
 #include "machine/window_host/screen_shot.h"
+#include "machine/window_host/windows_console.h"
 
 namespace window_host {
 namespace {
@@ -33,7 +34,10 @@ bool HostKey(Display& display, const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const uint16_t mod = key.keysym.mod;
   if (code == SDLK_PRINTSCREEN) {
-    if (!key.repeat && SaveScreenShot().empty()) std::fputs("Could not save the screen shot.\n", stderr);
+    if (!key.repeat && SaveScreenShot().empty()) {
+      ReachParentConsole();
+      std::fputs("Could not save the screen shot.\n", stderr);
+    }
     return true;
   }
   if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0) {

@@ -3,18 +3,19 @@
 // sleeps until an event comes, so an idle editor costs nothing.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <thread>
 
 #include "machine/host.h"
 #include "machine/mouse_driver.h"
+#include "machine/posix_names.h"
 #include "machine/video.h"
 #include "machine/window_host/display.h"
 #include "machine/window_host/event_wait.h"
 #include "machine/window_host/speaker_audio.h"
 #include "machine/window_host/window_events.h"
+#include "machine/window_host/windows_console.h"
 
 namespace window_host {
 namespace {
@@ -171,8 +172,9 @@ void SpeakerChanged(int hz) {
 
 bool WriteConsole(std::string_view text) {
   // A closed pipe on standard output is a failed write to report, not a signal that ends the editor.
-  static const bool pipeIgnored = (std::signal(SIGPIPE, SIG_IGN), true);
+  static const bool pipeIgnored = (posix_names::IgnoreBrokenPipes(), true);
   static_cast<void>(pipeIgnored);
+  ReachParentConsole();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0;
 }

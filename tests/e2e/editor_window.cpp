@@ -52,9 +52,11 @@ int CentreOf(int i, int n, int extent) {
 
 }  // namespace
 
-EditorProcess::EditorProcess(const std::vector<std::string>& env)
+EditorProcess::EditorProcess(const std::vector<std::string>& env) : EditorProcess({BRKO_EDITOR}, env) {}
+
+EditorProcess::EditorProcess(const std::vector<std::string>& command, const std::vector<std::string>& env)
     : outPath_(TempPath("stdout")), errPath_(TempPath("stderr")) {
-  pid_ = Spawn({BRKO_EDITOR}, env, outPath_, errPath_);
+  pid_ = Spawn(command, env, outPath_, errPath_);
 }
 
 EditorProcess::~EditorProcess() {

@@ -20,6 +20,8 @@ inline constexpr int kLeftButton = 1, kRightButton = 3;  // X button numbers
 class EditorProcess {
  public:
   explicit EditorProcess(const std::vector<std::string>& env);
+  // Another command for the editor: the Windows build under wine, say.
+  EditorProcess(const std::vector<std::string>& command, const std::vector<std::string>& env);
   ~EditorProcess();
   EditorProcess(const EditorProcess&) = delete;
   EditorProcess& operator=(const EditorProcess&) = delete;

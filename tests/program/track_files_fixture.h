@@ -53,6 +53,24 @@ inline Bytes TrackFile(const Terrain& terrain, std::size_t length = kNewTrackFil
   return bytes;
 }
 
+// A track whose terrain and surrounding data hold the bytes a text-mode file changes: 0x0A (written as
+// 0x0D 0x0A), 0x0D, and 0x1A (read as the end of the file), also as the pair 0x0D 0x0A and as the first
+// and the last terrain byte.
+inline Bytes LineEndBytesTrack() {
+  Terrain terrain = SampleTerrain(2);
+  constexpr std::array<std::pair<std::size_t, uint8_t>, 8> kPlaces{
+      {{0, 0x1A}, {1, 0x0A}, {2, 0x0D}, {3, 0x0D}, {4, 0x0A}, {450, 0x1A}, {898, 0x0A}, {899, 0x1A}}};
+  for (const auto& [cell, value] : kPlaces) terrain[cell] = value;
+  Bytes file = TrackFile(terrain);
+  for (std::size_t p = 0; p + 3 < kTerrainStart; p += 97) {
+    file[p] = 0x0D;
+    file[p + 1] = 0x0A;
+    file[p + 2] = 0x1A;
+  }
+  file.back() = 0x0A;
+  return file;
+}
+
 inline Terrain TerrainOf(const Bytes& file) {
   Terrain terrain{};
   for (std::size_t i = 0; i < terrain.size(); ++i) terrain[i] = file.at(kTerrainStart + i);

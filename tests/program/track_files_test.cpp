@@ -170,6 +170,24 @@ TEST(LoadTerrain, StoresEveryByteUnchanged) {
   EXPECT_EQ(TerrainOf(ReadBytes(dir.File("copy.trk"))), terrain);
 }
 
+// The bytes a text-mode file would change come back exactly: loaded, saved as a new track, and saved over
+// the file they came from.
+TEST(TrackFiles, LineEndAndEndOfFileBytesRoundTrip) {
+  support::ScratchDir dir;
+  const Bytes original = LineEndBytesTrack();
+  WriteBytes(dir.File("bytes.trk"), original);
+
+  const EditorRun run = RunEditor(Session().Load("bytes").Save("copy").Save("bytes").Key("y"));
+
+  ASSERT_TRUE(run.StillRunning());
+  EXPECT_EQ(run.map, TerrainOf(original));
+  Bytes expectedCopy(kNewTrackFileBytes, 0);
+  expectedCopy[kNewTrackFileMarker] = 1;
+  std::copy_n(original.begin() + kTerrainStart, kMapCells, expectedCopy.begin() + kTerrainStart);
+  EXPECT_TRUE(ReadBytes(dir.File("copy.trk")) == expectedCopy);
+  EXPECT_TRUE(ReadBytes(dir.File("bytes.trk")) == original) << "every byte as it was";
+}
+
 // The existence test on its own. An empty name would reach standard input, which always opens: it is
 // no file.
 TEST(TrackFiles, ExistenceTestTellsUsableNames) {

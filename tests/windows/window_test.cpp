@@ -1,0 +1,75 @@
+// The Windows build's window under wine, driven as a user would: its start screen is the script host's,
+// a track holding the bytes that a text-mode file changes goes through F1 and F2 unchanged, and F3 with
+// Y ends it with exit code 0 and the closing lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "machine/script_host/script_host.h"
+#include "support/scratch_dir.h"
+#include "tests/e2e/editor_window.h"
+#include "tests/e2e/expected_screen.h"
+#include "tests/program/track_files_fixture.h"
+#include "tests/windows/wine.h"
+
+namespace {
+
+using namespace e2e;
+using support::ReadBytes;
+using track_files_test::Bytes;
+
+// The editor built for Windows in its own scratch folder, holding the given files, with its window found.
+struct Session {
+  explicit Session(const Files& files = {})
+      : seeded(Seed(dir, files)),
+        editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment()),
+        window(wine::Screen(), editor, 60000),
+        user(window, files) {}
+  static bool Seed(const support::ScratchDir& dir, const Files& files) {
+    for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
+    return true;
+  }
+  support::ScratchDir dir;
+  bool seeded;
+  EditorProcess editor;
+  EditorWindow window;
+  SideBySide user;
+};
+
+TEST(WineWindow, PrintScreenSavesTheScriptHostsStartScreenAsShot0001) {
+  SKIP_WITHOUT_WINE();
+  Session s;
+  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+  EXPECT_TRUE(s.user.Started());
+  EXPECT_TRUE(std::filesystem::exists(s.dir.File("shot0001.png")));
+}
+
+TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
+  SKIP_WITHOUT_WINE();
+  const Bytes original = track_files_test::LineEndBytesTrack();
+  Session s({{"bytes.trk", original}});
+  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+  ASSERT_TRUE(s.user.Started());
+  ASSERT_TRUE(s.user.Do({KeyStep("F1"), TextStep("bytes"), KeyStep("Enter")}));
+  ASSERT_TRUE(s.user.Do({KeyStep("F2"), TextStep("copy"), KeyStep("Enter")}));
+  ASSERT_TRUE(s.user.Do({KeyStep("F2"), TextStep("bytes"), KeyStep("Enter"), KeyStep("y")}));
+
+  Bytes expectedCopy(kNewTrackFileBytes, 0);
+  expectedCopy[kNewTrackFileMarker] = 1;
+  std::copy_n(original.begin() + kTerrainStart, kMapCells, expectedCopy.begin() + kTerrainStart);
+  EXPECT_TRUE(ReadBytes(s.dir.File("copy.trk")) == expectedCopy);
+  EXPECT_TRUE(ReadBytes(s.dir.File("bytes.trk")) == original) << "every byte as it was";
+
+  s.user.Play(KeyStep("F3"));
+  s.user.Play(KeyStep("y"));
+  ASSERT_EQ(s.editor.WaitForExit(20000), 0) << s.editor.Errors();
+  script::Script quit;
+  quit.Wait(200).Key("F3").Wait(100).Key("y");
+  EXPECT_EQ(wine::Lines(s.editor.Output()), script::Run(EditorMain, quit).console);
+}
+
+}  // namespace
