@@ -2,10 +2,10 @@
 #include "app/track_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <span>
 #include <vector>
 
+#include "machine/posix_names.h"  // the error codes, EDQUOT included
 #include "platform/disk_files.h"
 
 namespace track_file {

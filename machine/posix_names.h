@@ -24,9 +24,10 @@
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
-// No disk quotas: a full disk is the only way out of room.
+// A quota that is used up: no file call of the C run time gives it, but code that tells it apart from
+// a full disk compiles; the number is Windows' own for it (WSAEDQUOT).
 #ifndef EDQUOT
-#define EDQUOT ENOSPC
+#define EDQUOT 10069
 #endif
 // One write permission for everyone: the file's read-only attribute.
 #ifndef S_IWGRP

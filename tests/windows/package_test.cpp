@@ -7,11 +7,15 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "machine/png.h"
 #include "support/scratch_dir.h"
+#include "tests/e2e/expected_screen.h"
 #include "tests/program/track_files_fixture.h"
 #include "tests/windows/wine.h"
 
@@ -143,6 +147,103 @@ TEST(WindowsScriptHost, TrackWithLineEndBytesRoundTripsAndF3YEnds0) {
   const script::Outcome here = script::Run(EditorMain, *parsed);
   EXPECT_EQ(here.exitCode, 0);
   EXPECT_EQ(wine::Lines(run.output), here.console);
+}
+
+// What a run of a script left: its exit code, its closing lines, the screen, and every file of its folder
+// but the support files.
+struct RunResult {
+  int exitCode = -1;
+  std::vector<std::string> console;
+  machine::RgbImage screen;
+  std::map<std::string, Bytes> files;  // a folder as the empty content
+};
+
+struct FileCase {
+  const char* what;
+  std::vector<std::pair<std::string, Bytes>> files;
+  std::function<void(const support::ScratchDir&)> prepare;
+  std::string script;
+};
+
+RunResult RunCase(const FileCase& c, bool underWine) {
+  const support::ScratchDir dir;
+  for (const auto& [name, bytes] : c.files) WriteBytes(dir.File(name), bytes);
+  if (c.prepare) c.prepare(dir);
+  WriteBytes(dir.File("session.txt"), Bytes(c.script.begin(), c.script.end()));
+  RunResult result;
+  if (underWine) {
+    const wine::Result run =
+        wine::Run({wine::Program("brekko-script.exe"), "--screenshot", "screen.png", "session.txt"});
+    result.exitCode = run.exitCode;
+    result.console = wine::Lines(run.output);
+  } else {
+    const std::string out = dir.File("out.txt");
+    const pid_t pid =
+        e2e::Spawn({support::BuildDir() + "/brekko-script", "--screenshot", "screen.png", "session.txt"},
+                   e2e::EnvironmentWithout({}), out);
+    result.exitCode = e2e::WaitForExit(pid, 60000);
+    const Bytes printed = ReadBytes(out);
+    result.console = wine::Lines(std::string(printed.begin(), printed.end()));
+    std::filesystem::remove(out);
+  }
+  machine::ReadPng(dir.File("screen.png"), result.screen);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "EGAVGA.BGI" || name == "LITT.CHR" || name == "screen.png" || name == "session.txt") continue;
+    result.files[name] = entry.is_directory() ? Bytes{} : ReadBytes(entry.path().string());
+  }
+  return result;
+}
+
+// The file commands' ends, each one played by the whole editor built for Linux and built for Windows:
+// the same messages on the screen, the same exit code and closing lines, the same files afterwards (and
+// no file of a save left behind). A rewrite goes through MoveFileEx, a new track through a move that
+// replaces nothing, a hard-linked track is written in place.
+TEST(WindowsScriptHost, FileCommandsEndAsOnLinux) {
+  SKIP_WITHOUT_WINE();
+  const Bytes track = track_files_test::LineEndBytesTrack();
+  const std::string quit = "wait 4000\nkey F3\nwait 50\ntext y\n";
+  const auto save = [](const std::string& name) {
+    return "wait 100\nkey F2\nwait 50\ntext " + name + "\nkey Enter\nwait 50\n";
+  };
+  const auto load = [](const std::string& name) {
+    return "wait 100\nkey F1\nwait 50\ntext " + name + "\nkey Enter\nwait 50\n";
+  };
+  const std::vector<FileCase> cases{
+      {"a new track beside a track", {{"old.trk", track}}, nullptr, load("old") + save("new") + quit},
+      {"a rewrite",
+       {{"old.trk", track}, {"other.trk", Bytes(1801, 0x1A)}},
+       nullptr,
+       load("other") + save("old") + "text y\n" + quit},
+      {"a rewrite answered no", {{"old.trk", track}}, nullptr, save("old") + "text n\n" + quit},
+      {"a rewrite of a read-only track",
+       {{"locked.trk", track}},
+       [](const support::ScratchDir& dir) {
+         std::filesystem::permissions(dir.File("locked.trk"), std::filesystem::perms::owner_read);
+       },
+       save("locked") + "text y\n" + quit},
+      {"a rewrite of a hard-linked track",
+       {{"a.trk", track}},
+       [](const support::ScratchDir& dir) {
+         std::filesystem::create_hard_link(dir.File("a.trk"), dir.File("b.trk"));
+       },
+       save("a") + "text y\n" + quit},
+      {"a new track in a missing folder", {}, nullptr, save("nowhere/new") + quit},
+      {"a load of a folder and of a short file",
+       {{"short.trk", Bytes(1000, 0x0A)}},
+       [](const support::ScratchDir& dir) { std::filesystem::create_directory(dir.File("box.trk")); },
+       load("box") + "wait 4000\n" + "text short\nkey Enter\n" + quit},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult linux = RunCase(c, false), windows = RunCase(c, true);
+    EXPECT_EQ(windows.exitCode, linux.exitCode);
+    EXPECT_EQ(windows.console, linux.console);
+    ASSERT_GT(linux.screen.width, 0);
+    EXPECT_TRUE(e2e::SameScreen(windows.screen, linux.screen));
+    EXPECT_TRUE(windows.files == linux.files)
+        << windows.files.size() << " files against " << linux.files.size();
+  }
 }
 
 }  // namespace

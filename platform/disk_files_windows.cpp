@@ -1,0 +1,247 @@
+// The track file module's system calls, on Windows. Files are opened as bytes; a save's rename is
+// MoveFileEx, which writes the change through to the disk before it returns, so no folder is flushed;
+// a file's flush is _commit. Windows files have no owner or permission bits to carry over, only the
+// read-only attribute, and a file with it is never rewritten.
+#include <dirent.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "machine/posix_names.h"
+#include "platform/disk_files.h"
+
+namespace disk {
+
+struct Access {
+  static int& Fd(Handle& file) { return file.fd_; }
+  static int Fd(const Handle& file) { return file.fd_; }
+};
+
+namespace {
+
+constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits MAX_PATH
+constexpr int kCreateTries = 100;
+
+std::size_t LastSeparator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
+
+std::string LastPartOf(const std::string& path) {
+  const std::size_t at = LastSeparator(path);
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// The system's error as the POSIX code the module knows.
+int ErrnoFor(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return ENOENT;  // no file can have the name
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:  // open in another program that shares it with no one
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_READY:
+      return ENXIO;
+    default:
+      return EIO;
+  }
+}
+
+std::wstring Wide(const std::string& text) {
+  // Names are in the system's code page, as the C run time's narrow calls that opened them take them.
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+// What the system knows of an open file: a disk file's links and identity, or a device's kind.
+int Fill(HANDLE handle, Info& info) {
+  info = {};
+  if (GetFileType(handle) != FILE_TYPE_DISK) return 0;  // a device: NUL, CON, a printer
+  BY_HANDLE_FILE_INFORMATION about{};
+  if (!GetFileInformationByHandle(handle, &about)) return ErrnoFor(GetLastError());
+  info.folder = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.regular = !info.folder;
+  info.writable = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+  info.size = (uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
+  info.links = about.nNumberOfLinks;
+  info.mode = info.writable ? 0666 : 0444;
+  info.device = about.dwVolumeSerialNumber;
+  info.inode = (uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  return 0;
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // one case: names ignore it
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kLetters[pick(generator)];
+  return suffix;
+}
+
+int Moved(BOOL done) {
+  return done ? 0 : ErrnoFor(GetLastError());
+}
+
+}  // namespace
+
+Handle::~Handle() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+int Handle::Close() {
+  if (fd_ < 0) return 0;
+  const int closed = ::_close(fd_);
+  fd_ = -1;
+  return closed == 0 ? 0 : errno;
+}
+
+int Open(const std::string& path, Mode mode, Handle& file) {
+  file.Close();
+  const int fd = ::_open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_BINARY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  Access::Fd(file) = fd;
+  return 0;
+}
+
+int Describe(const Handle& file, Info& info) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(Access::Fd(file)));
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  return Fill(handle, info);
+}
+
+int Lookup(const std::string& path, Info& info) {
+  // Opened for nothing but a look, by any name (a folder's too), and shared with every other use.
+  const HANDLE handle =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ErrnoFor(GetLastError());
+  const int error = Fill(handle, info);
+  CloseHandle(handle);
+  return error;
+}
+
+int RealPath(const std::string& path, std::string& real) {
+  char* full = ::_fullpath(nullptr, path.c_str(), 0);
+  if (!full) return errno;
+  real = full;
+  std::free(full);
+  return 0;
+}
+
+int ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return errno;
+  names.clear();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+int ReadAt(const Handle& file, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) {
+  got = 0;
+  const int fd = Access::Fd(file);
+  if (::_lseeki64(fd, static_cast<int64_t>(offset), SEEK_SET) < 0) return errno;
+  while (got < bytes.size()) {
+    const int n = ::_read(fd, bytes.data() + got, static_cast<unsigned>(bytes.size() - got));
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes) {
+  const int fd = Access::Fd(file);
+  if (::_lseeki64(fd, static_cast<int64_t>(offset), SEEK_SET) < 0) return errno;
+  const int n = ::_write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+  if (n < 0) return errno;
+  // A file ends short of what was written only when the disk has no more room.
+  return static_cast<std::size_t>(n) == bytes.size() ? 0 : ENOSPC;
+}
+
+int Truncate(const Handle& file, uint64_t size) {
+  return ::_chsize_s(Access::Fd(file), static_cast<int64_t>(size));
+}
+
+int Flush(const Handle& file) {
+  const int fd = Access::Fd(file);
+  // A device keeps nothing to flush.
+  if (GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) != FILE_TYPE_DISK) return 0;
+  return ::_commit(fd) == 0 ? 0 : errno;
+}
+
+int CreateBeside(const std::string& path, bool /*forNewFile*/, Handle& file, std::string& created) {
+  file.Close();
+  const std::string kept = LastPartOf(path).substr(0, kLongestKeptName);
+  const std::size_t at = LastSeparator(path);
+  const std::string prefix = at == std::string::npos ? "" : path.substr(0, at + 1);
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
+    const int fd =
+        ::_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+      Access::Fd(file) = fd;
+      created = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int TakeOwnerAndMode(const Handle& /*file*/, const Info& /*like*/) {
+  // The file replaced was writable (a read-only one is refused before), as the new one is.
+  return 0;
+}
+
+int Replace(const std::string& from, const std::string& to, bool& undo) {
+  undo = false;
+  return Moved(
+      MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+int PutBack(const std::string& /*from*/, const std::string& /*to*/) {
+  return ENOTSUP;  // Replace never offers an undo here
+}
+
+int PlaceNew(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on a file that has the name meanwhile.
+  return Moved(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH));
+}
+
+int Remove(const std::string& path) {
+  return ::_unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int FlushFolderOf(const std::string& /*path*/) {
+  return 0;  // the renames wrote their change through already
+}
+
+}  // namespace disk
