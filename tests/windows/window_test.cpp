@@ -1,6 +1,6 @@
 // The Windows build's window under wine, driven as a user would: its start screen is the script host's,
-// a track holding the bytes that a text-mode file changes goes through F1 and F2 unchanged, and F3 with
-// Y ends it with exit code 0 and the closing lines.
+// a track holding the bytes that a text-mode file changes goes through F1 and F2 unchanged, F3 with Y
+// ends it with exit code 0 and the closing lines, and a failed start says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,16 @@ TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
   script::Script quit;
   quit.Wait(200).Key("F3").Wait(100).Key("y");
   EXPECT_EQ(wine::Lines(s.editor.Output()), script::Run(EditorMain, quit).console);
+}
+
+// The error line of a failed start reaches standard output too, as a line of Windows text.
+TEST(WineWindow, WithoutTheDriverFileOneLineAndExitCode1) {
+  SKIP_WITHOUT_WINE();
+  const support::ScratchDir dir(false);
+  EditorProcess editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment());
+  EXPECT_EQ(editor.WaitForExit(60000), 1);
+  EXPECT_EQ(editor.Output(),
+            "Graphics error!  Unable to enter EGA 640x350: Device driver file not found (EGAVGA.BGI)\r\n");
 }
 
 }  // namespace
