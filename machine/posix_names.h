@@ -54,6 +54,14 @@ inline void IgnoreBrokenPipes() {
 #endif
 }
 
+// A write past a file-size limit fails with EFBIG instead of ending the process. Windows has no such
+// limit.
+inline void IgnoreFileSizeLimits() {
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 // A copy of the descriptor that no child process inherits (on Windows a plain copy: nothing there
 // starts a child).
 inline int DuplicateCloseOnExec(int fd) {

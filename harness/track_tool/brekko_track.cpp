@@ -7,7 +7,6 @@
 //   brekko-track diff A B [--png OUT.png [--scale N] [--screen]]
 // Git calls `diff` as an external diff driver with seven arguments: PATH OLD HEX MODE NEW HEX MODE.
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "harness/track_tool/commands.h"
+#include "machine/posix_names.h"
 
 namespace {
 
@@ -153,6 +153,6 @@ int Run(const std::vector<std::string>& all) {
 int main(int argc, char** argv) {
   // A file-size limit makes a write fail like a full disk, to be reported, instead of killing the tool
   // with a picture or a text half written.
-  std::signal(SIGXFSZ, SIG_IGN);
+  posix_names::IgnoreFileSizeLimits();
   return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
