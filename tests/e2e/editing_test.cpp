@@ -166,8 +166,8 @@ TEST(Saving, AnExistingFileIsRewrittenOnlyAfterYes) {
 // terrain saved under a new name is the same terrain.
 TEST(Loading, ARealTrackShowsItsTerrainAndSavesBackUnchanged) {
   SKIP_WITHOUT_X_TOOLS();
+  SKIP_WITHOUT_REAL_TRACKS();
   const std::vector<std::string> tracks = support::TrackFiles();
-  ASSERT_FALSE(tracks.empty());
   const Bytes track = support::ReadBytes(tracks.front());
   Session s({{"race.trk", track}});
   ASSERT_TRUE(s.window.Found()) << s.editor.Errors();

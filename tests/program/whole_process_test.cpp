@@ -1,21 +1,15 @@
 // The whole editor as a process, through the script runner: what it prints, and its exit code.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -24,35 +18,16 @@ struct Finished {
   std::string out, err;
 };
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs brekko-script in the current directory on the given script, with extra arguments before it.
 Finished RunScript(const std::string& script, std::vector<std::string> arguments = {}) {
   std::ofstream("session.txt") << script;
   std::vector<std::string> argv = {support::BuildDir() + "/brekko-script"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back("session.txt");
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
   Finished finished;
-  if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&files);
-  finished.out = ReadText("out.txt");
-  finished.err = ReadText("err.txt");
+  finished.exitCode = support::RunChild(argv, "out.txt", "err.txt");
+  finished.out = support::ReadText("out.txt");
+  finished.err = support::ReadText("err.txt");
   return finished;
 }
 
@@ -69,7 +44,8 @@ TEST(WholeProcess, AFailedStartPrintsOneLineAndEndsWithOne) {
   support::ScratchDir dir(false);
   const Finished run = RunScript("wait 10\n");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "Graphics error!  Unable to enter EGA 640x350: Device driver file not found (EGAVGA.BGI)\n");
+  EXPECT_EQ(run.out,
+            "Graphics error!  Unable to enter EGA 640x350: Device driver file not found (EGAVGA.BGI)\n");
 }
 
 TEST(WholeProcess, MemoryRunningOutForTheTilePicturesIsRunTimeError203) {
@@ -82,7 +58,8 @@ TEST(WholeProcess, MemoryRunningOutForTheTilePicturesIsRunTimeError203) {
   ASSERT_EQ(run.out.size(), std::string("Runtime error 203 at 0000:0000.\n").size()) << run.out;
   EXPECT_EQ(run.out.rfind("Runtime error 203 at ", 0), 0u) << run.out;
   for (std::size_t i : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u}) {
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(run.out[i])) || (run.out[i] >= 'A' && run.out[i] <= 'F'))
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(run.out[i])) ||
+                (run.out[i] >= 'A' && run.out[i] <= 'F'))
         << run.out;
   }
   EXPECT_EQ(run.out.substr(25, 1), ":");

@@ -42,6 +42,8 @@ std::string TracksDir() { return BRKO_TRACKS_DIR; }
 
 std::vector<std::string> TrackFiles() {
   std::vector<std::string> files;
+  std::error_code missing;
+  if (!fs::is_directory(TracksDir(), missing)) return files;
   for (const auto& entry : fs::directory_iterator(TracksDir())) {
     if (entry.path().extension() == ".trk") files.push_back(entry.path().string());
   }
