@@ -1,4 +1,4 @@
-// The editor on the script host: what its start-up, a whole redraw, a paint and the two file commands
+// The editor on the script host: what its start-up, a whole redraw, a paint and the file commands
 // cost, without a window.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,6 +13,7 @@
 #include "app/editor.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
+#include "app/track_file.h"
 #include "app/track_files.h"
 #include "harness/script_run.h"
 #include "machine/keyboard.h"
@@ -118,6 +119,24 @@ void BM_SaveTerrainToANewFile(benchmark::State& state) {
   fs::remove("fresh.trk");
 }
 BENCHMARK(BM_SaveTerrainToANewFile)->Unit(benchmark::kMicrosecond);
+
+// What F2 does with an existing track once Y is answered: a hidden copy with the new terrain, flushed,
+// put in the old one's place, and the folder flushed.
+void BM_RewriteTerrain(benchmark::State& state) {
+  StartEditorByHand();
+  std::FILE* file = std::fopen("old.trk", "wb");
+  const std::vector<uint8_t> track(kNewTrackFileBytes, 3);
+  std::fwrite(track.data(), 1, track.size(), file);
+  std::fclose(file);
+  for (auto _ : state) {
+    if (track_file::RewriteTerrain("old.trk", TerrainMap) != track_file::Failure::None) {
+      state.SkipWithError("the rewrite failed");
+      break;
+    }
+  }
+  fs::remove("old.trk");
+}
+BENCHMARK(BM_RewriteTerrain)->Unit(benchmark::kMicrosecond);
 
 // Not a timing: the most memory the process ever held, after every benchmark above ran.
 void BM_PeakResidentMemory(benchmark::State& state) {

@@ -110,7 +110,10 @@ Finished RunSave(const SaveKind& kind, const std::vector<std::string>& straceOpt
   WriteBytes("session.txt", Bytes(script.text.begin(), script.text.end()));
   std::vector<std::string> argv;
   if (!straceOptions.empty()) {
-    argv = {FindProgram("strace"), "-qq", "-y", "-o", "strace.log"};
+    // LeakSanitizer cannot work in a traced process (in the sanitizers' build): it is left out there.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+    argv = {FindProgram("strace"), "-qq", "-y", "-o", "strace.log", "-E", noLeakCheck};
     argv.insert(argv.end(), straceOptions.begin(), straceOptions.end());
   }
   const std::vector<std::string> editor = {support::BuildDir() + "/brekko-script", "--page-at",

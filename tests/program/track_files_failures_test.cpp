@@ -300,6 +300,29 @@ TEST(TrackFiles, ReadOnlyFileSystemRejectsItsNames) {
   EXPECT_FALSE(fs::exists(dir.File("ro/new.trk")));
 }
 
+// A track bound over a name of its own (as a container is given one file) cannot be renamed over; it is
+// written in place instead, and the file bound in holds the new terrain.
+TEST(SaveTerrain, TrackBoundInFromElsewhereIsWrittenInPlace) {
+  support::ScratchDir dir;
+  if (const std::string why = PrivateMountsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const Terrain terrain = SampleTerrain(13);
+  WriteBytes(dir.File("source.trk"), TrackFile(terrain));
+  const Bytes old = PatternFile(kNewTrackFileBytes, 6);
+  WriteBytes(dir.File("outside.bin"), old);
+  WriteBytes(dir.File("bound.trk"), {});
+  if (mount(dir.File("outside.bin").c_str(), dir.File("bound.trk").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind a file: " << std::strerror(errno);
+
+  const EditorRun run = RunEditor(Session().Load("source").Save("bound").Key("y"));
+  umount2(dir.File("bound.trk").c_str(), MNT_DETACH);
+
+  EXPECT_TRUE(run.StillRunning());
+  EXPECT_EQ(CountBeeps(run.outcome.tones), 0);
+  Bytes expected = old;
+  std::copy(terrain.begin(), terrain.end(), expected.begin() + kTerrainStart);
+  EXPECT_EQ(ReadBytes(dir.File("outside.bin")), expected);
+}
+
 // Keys typed while a message shows stay in the buffer and begin the name asked for next.
 TEST(TrackFiles, KeysTypedDuringAnErrorMessageBeginTheNextName) {
   struct Case {

@@ -87,4 +87,42 @@ TEST(AskFileName, NameTooLongForTheFileSystemIsRefused) {
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{});
 }
 
+// Track files from DOS are named in capitals. F1 and F2 find TRACK05.TRK whatever the case typed; F2
+// asks to rewrite it and writes into it, making no second file. With two candidates and no exact
+// match, the name is used as typed: F1 finds nothing, F2 makes a new file.
+TEST(TrackFiles, NamesAreFoundWhateverTheCaseOfTheirLetters) {
+  const Terrain old = SampleTerrain(10);
+  const Terrain painted = SampleTerrain(11);
+  const char* const typedNames[] = {"track05", "TRACK05", "Track05.dat", "sub/track05"};
+  for (const char* typed : typedNames) {
+    SCOPED_TRACE(typed);
+    support::ScratchDir dir;
+    fs::create_directory(dir.File("SUB"));
+    support::WriteBytes(dir.File("TRACK05.TRK"), TrackFile(old));
+    support::WriteBytes(dir.File("SUB/TRACK05.TRK"), TrackFile(old));
+    support::WriteBytes(dir.File("source.trk"), TrackFile(painted));
+    const std::string found = std::string(typed).starts_with("sub/") ? "SUB/TRACK05.TRK" : "TRACK05.TRK";
+
+    const EditorRun loaded = RunEditor(Session().Load(typed));
+    EXPECT_EQ(loaded.map, old);
+    EXPECT_EQ(CountBeeps(loaded.outcome.tones), 0);
+
+    const EditorRun asked = RunEditor(Session().Load("source").Save(typed));
+    EXPECT_TRUE(PromptAreaShows(asked.screen, "Rewrite file? (Y/N)", kPromptColor));
+    RunEditor(Session().Load("source").Save(typed).Key("y"));
+    EXPECT_EQ(TerrainOf(support::ReadBytes(dir.File(found))), painted);
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"SUB", "SUB/TRACK05.TRK", "TRACK05.TRK", "source.trk"}));
+  }
+
+  support::ScratchDir dir;
+  support::WriteBytes(dir.File("a.TRK"), TrackFile(old));
+  support::WriteBytes(dir.File("A.trk"), TrackFile(old));
+  const EditorRun notFound = RunEditor(Session().Load("a").AfterMessage().Name(""));
+  EXPECT_EQ(CountBeeps(notFound.outcome.tones), 1) << "Invalid file!";
+  EXPECT_EQ(notFound.map, Terrain{});
+  RunEditor(Session().Save("a"));
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"A.trk", "a.TRK", "a.trk"}));
+  EXPECT_EQ(support::ReadBytes(dir.File("a.TRK")), TrackFile(old));
+}
+
 }  // namespace

@@ -1,0 +1,221 @@
+// The track file module on its own: names found as DOS found them, what a rewrite keeps of the file it
+// replaces, the files it writes in place, and new tracks that never take another file's place.
+#include "app/track_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/disk_files.h"
+#include "tests/program/track_files_fixture.h"
+
+namespace {
+
+using namespace track_files_test;
+using support::ReadBytes;
+using support::WriteBytes;
+using track_file::Failure;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+track_file::TerrainBytes Terrain(uint8_t seed) {
+  const auto sample = SampleTerrain(seed);
+  track_file::TerrainBytes terrain{};
+  std::copy(sample.begin(), sample.end(), terrain.begin());
+  return terrain;
+}
+
+Bytes WithTerrain(Bytes file, const track_file::TerrainBytes& terrain) {
+  if (file.size() < static_cast<std::size_t>(kTerrainEnd + 1)) file.resize(kTerrainEnd + 1, 0);
+  std::copy(terrain.begin(), terrain.end(), file.begin() + kTerrainStart);
+  return file;
+}
+
+// A name, and what the module says of it.
+struct NamedFailure {
+  const char* name;
+  Failure failure;
+};
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+TEST(TrackFileNames, AreFoundAsDosFoundThem) {
+  support::ScratchDir dir;
+  for (const char* name : {"TRACK05.TRK", "Loop.trk", "LOOP.TRK", "a.TRK", "A.trk"})
+    WriteBytes(dir.File(name), {});
+  fs::create_directory(dir.File("TRACKS"));
+  WriteBytes(dir.File("TRACKS/T1.TRK"), {});
+  struct Case {
+    std::string typed, found;
+  };
+  const Case cases[] = {
+      {"track05.trk", "TRACK05.TRK"},
+      {"TRACK05.trk", "TRACK05.TRK"},
+      {"TRACK05.TRK", "TRACK05.TRK"},
+      {"./Track05.trk", "./TRACK05.TRK"},
+      {"Loop.trk", "Loop.trk"},  // an exact match wins over the other one
+      {"LOOP.TRK", "LOOP.TRK"},
+      {"loop.trk", "loop.trk"},  // two candidates and no exact one: as typed
+      {"a.trk", "a.trk"},
+      {"tracks/t1.trk", "TRACKS/T1.TRK"},  // each folder on the way too
+      {"tracks//t1.trk", "TRACKS//T1.TRK"},
+      {dir.Path() + "/tracks/t1.trk", dir.Path() + "/TRACKS/T1.TRK"},
+      {"tracks/new.trk", "TRACKS/new.trk"},  // a new file in a folder that is there
+      {"none/track05.trk", "none/track05.trk"},
+      {"track05.trk/x.trk", "TRACK05.TRK/x.trk"},
+      {"../" + fs::path(dir.Path()).filename().string() + "/track05.trk",
+       "../" + fs::path(dir.Path()).filename().string() + "/TRACK05.TRK"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(track_file::Resolve(c.typed), c.found) << c.typed;
+}
+
+TEST(TrackFileReading, TakesAllNineHundredBytesOrLeavesTheTerrain) {
+  support::ScratchDir dir;
+  const auto terrain = Terrain(3);
+  WriteBytes(dir.File("whole.trk"), WithTerrain(PatternFile(1801, 1), terrain));
+  WriteBytes(dir.File("short.trk"), PatternFile(1800, 1));
+  fs::create_directory(dir.File("folder.trk"));
+  const NamedFailure cases[] = {{"short.trk", Failure::TooShort},
+                                {"folder.trk", Failure::NotAFile},
+                                {"missing.trk", Failure::NotFound},
+                                {"none/x.trk", Failure::NotFound},
+                                {"whole.trk", Failure::None}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = Terrain(9);
+    EXPECT_EQ(track_file::ReadTerrain(c.name, read), c.failure);
+    EXPECT_EQ(read, c.failure == Failure::None ? terrain : Terrain(9));
+  }
+}
+
+// A symbolic link stays a link to where it pointed; the file there is replaced by one with its bytes
+// around the new terrain, its permission bits, and its owner and group.
+TEST(TrackFileRewrite, ReplacesTheFileALinkPointsToKeepingItsModeAndOwner) {
+  support::ScratchDir dir;
+  fs::create_directory(dir.File("real"));
+  const Bytes old = PatternFile(2500, 7);
+  WriteBytes(dir.File("real/target.trk"), old);
+  ASSERT_EQ(chmod(dir.File("real/target.trk").c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.File("real/target.trk").c_str(), 1234, 2345), 0);
+  }
+  fs::create_symlink("real/target.trk", dir.File("link.trk"));
+
+  EXPECT_EQ(track_file::RewriteTerrain("link.trk", Terrain(5)), Failure::None);
+
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.trk")));
+  EXPECT_EQ(fs::read_symlink(dir.File("link.trk")), "real/target.trk");
+  EXPECT_EQ(ReadBytes(dir.File("real/target.trk")), WithTerrain(old, Terrain(5)));
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("real/target.trk").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 2345u);
+  }
+  EXPECT_EQ(fs::directory_iterator(dir.File("real"))->path().filename(), "target.trk") << "nothing else";
+}
+
+// A track with a second name keeps both: written where it is, both names show the new terrain.
+TEST(TrackFileRewrite, WritesAHardLinkedTrackInPlace) {
+  support::ScratchDir dir;
+  const Bytes old = PatternFile(1200, 2);
+  WriteBytes(dir.File("one.trk"), old);
+  fs::create_hard_link(dir.File("one.trk"), dir.File("two.trk"));
+  const ino_t inode = Inode(dir.File("one.trk"));
+
+  EXPECT_EQ(track_file::RewriteTerrain("one.trk", Terrain(6)), Failure::None);
+
+  EXPECT_EQ(Inode(dir.File("one.trk")), inode);
+  EXPECT_EQ(ReadBytes(dir.File("two.trk")), WithTerrain(old, Terrain(6)));
+}
+
+// A writable track in a folder where this user may make no file: written in place. Root may write any
+// folder, so the rewrite runs as nobody then.
+TEST(TrackFileRewrite, WritesInPlaceWhereNoNewFileMayBeMade) {
+  support::ScratchDir dir;
+  fs::create_directory(dir.File("locked"));
+  const std::string track = dir.File("locked/track.trk");
+  const Bytes old = PatternFile(kNewTrackFileBytes, 4);
+  WriteBytes(track, old);
+  const ino_t inode = Inode(track);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(track.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  }
+  ASSERT_EQ(chmod(dir.File("locked").c_str(), 0555), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
+    _exit(static_cast<int>(track_file::RewriteTerrain(track, Terrain(8))));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 100) << "cannot become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Failure::None));
+
+  EXPECT_EQ(ReadBytes(track), WithTerrain(old, Terrain(8)));
+  EXPECT_EQ(Inode(track), inode);
+}
+
+// A new track never takes the place of anything that has its name, and leaves no file when it fails.
+TEST(TrackFileCreate, NeverReplacesWhatIsThere) {
+  support::ScratchDir dir;
+  const Bytes other = PatternFile(300, 5);
+  WriteBytes(dir.File("taken.trk"), other);
+  fs::create_symlink("gone.trk", dir.File("dangling.trk"));
+  fs::create_directory(dir.File("folder.trk"));
+  const NamedFailure cases[] = {{"taken.trk", Failure::Exists},
+                                {"dangling.trk", Failure::Exists},
+                                {"folder.trk", Failure::Exists},
+                                {"none/new.trk", Failure::NotFound}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(track_file::CreateTrack(c.name, Terrain(1)), c.failure);
+  }
+  EXPECT_EQ(ReadBytes(dir.File("taken.trk")), other);
+  EXPECT_FALSE(fs::exists(dir.File("gone.trk")));
+  EXPECT_FALSE(fs::exists(dir.File("none")));
+
+  // Even when the name is taken after the check: the last step gives the name only while it is free.
+  WriteBytes(dir.File("hidden"), PatternFile(10, 1));
+  EXPECT_EQ(disk::PlaceNew(dir.File("hidden"), dir.File("taken.trk")), EEXIST);
+  EXPECT_EQ(ReadBytes(dir.File("taken.trk")), other);
+  EXPECT_TRUE(fs::exists(dir.File("hidden")));
+}
+
+TEST(TrackFileCreate, MakesTheWholeTrackWithTheModeOfANewFile) {
+  support::ScratchDir dir;
+  const mode_t mask = umask(022);
+  const Failure made = track_file::CreateTrack("new.trk", Terrain(2));
+  umask(mask);
+
+  EXPECT_EQ(made, Failure::None);
+  Bytes expected(kNewTrackFileBytes, 0);
+  expected[kNewTrackFileMarker] = 1;
+  EXPECT_EQ(ReadBytes(dir.File("new.trk")), WithTerrain(expected, Terrain(2)));
+  EXPECT_EQ(fs::status(dir.File("new.trk")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "new.trk"}));
+}
+
+}  // namespace
