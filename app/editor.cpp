@@ -14,6 +14,8 @@
 #include "platform/runtime.h"
 #include "text/text_output.h"
 
+std::string StartTrackFile;
+
 namespace {
 
 // Scan codes of the command keys.
@@ -85,6 +87,7 @@ uint8_t PollFunctionKey() {
 
 void EditorMain() {
   StartUp();
+  if (!StartTrackFile.empty()) LoadTerrainFile(StartTrackFile);
   for (;;) {
     switch (PollFunctionKey()) {
       case kF1:

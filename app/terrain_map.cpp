@@ -5,6 +5,7 @@
 #include "app/editing_screen.h"
 #include "app/map_grid.h"
 #include "app/tile_images.h"
+#include "app/unsaved_work.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 
@@ -12,6 +13,7 @@ std::array<TileId, kMapCells> TerrainMap;
 
 void ClearTerrain() {
   for (TileId& cell : TerrainMap) cell = 0;
+  NoteTerrainKept();
 }
 
 void DrawMapCell(int16_t col, int16_t row, TileId tile) {
@@ -41,6 +43,7 @@ void PaintAtMouse() {
       if (PointInRect(left, top, left + kCellPitchX - 1, top + kCellPitchY - 1, x, y)) {
         DrawMapCell(col, row, static_cast<TileId>(CurrentTile));
         TerrainMap[row * kMapColumns + col] = static_cast<TileId>(CurrentTile);
+        NoteTerrainPainted();
       }
     }
   }

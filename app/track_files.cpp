@@ -12,6 +12,7 @@
 
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
+#include "app/unsaved_work.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "text/line_input.h"
@@ -120,19 +121,25 @@ bool FileExists(const std::string& name) {
   return TakeIoResult() == 0 && !name.empty();
 }
 
+bool LoadTerrainFile(const std::string& name) {
+  const std::string path = track_file::Resolve(name);
+  // Read into a scratch map first: the map changes only when the whole section could be read.
+  track_file::TerrainBytes loaded{};
+  if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
+    TerrainMap = loaded;
+    NoteTerrainKept();
+    DrawMap();
+    return true;
+  }
+  ReportInvalidFile();
+  return false;
+}
+
 void LoadTerrain() {
   for (;;) {
     AskFileName();
     if (NoNameGiven()) return;
-    const std::string path = track_file::Resolve(FileName);
-    // Read into a scratch map first: the map changes only when the whole section could be read.
-    track_file::TerrainBytes loaded{};
-    if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
-      TerrainMap = loaded;
-      DrawMap();
-      return;
-    }
-    ReportInvalidFile();
+    if (LoadTerrainFile(FileName)) return;
   }
 }
 
@@ -156,7 +163,10 @@ void SaveTerrain() {
         continue;
       }
     }
-    if (result == track_file::Failure::None) return ClearPromptArea();
+    if (result == track_file::Failure::None) {
+      NoteTerrainKept();
+      return ClearPromptArea();
+    }
     ReportWriteError();
   }
 }

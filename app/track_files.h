@@ -9,4 +9,7 @@ extern std::string FileName;
 void AskFileName();
 bool FileExists(const std::string& name);
 void LoadTerrain();
+// F1's load of one named file: the map and the screen take its terrain, or "Invalid file!" is reported
+// and the map stays. True when it was loaded.
+bool LoadTerrainFile(const std::string& name);
 void SaveTerrain();

@@ -7,6 +7,11 @@
 #include "machine/video.h"
 
 namespace machine {
+namespace {
+
+bool unsavedWork = false;
+
+}  // namespace
 
 void PowerOn(const Config& config) {
   ClearVideo();
@@ -15,6 +20,10 @@ void PowerOn(const Config& config) {
   ResetMouseHardware(config.mouseDriverInstalled);
   SpeakerOff();
   ResetMemory(config.memoryBytes);
+  unsavedWork = false;
 }
+
+void SetUnsavedWork(bool unsaved) { unsavedWork = unsaved; }
+bool UnsavedWork() { return unsavedWork; }
 
 }  // namespace machine

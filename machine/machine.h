@@ -1,5 +1,5 @@
 #pragma once
-// Switching the machine on: every device back to its power-on state.
+// Switching the machine on: every device back to its power-on state; what the program says of its work.
 #include <cstddef>
 
 namespace machine {
@@ -13,5 +13,10 @@ struct Config {
 };
 
 void PowerOn(const Config& config = {});
+
+// What the program last told the machine: true while the work it holds would be lost if it ended now.
+// A host may ask the user before it closes the window then. False at power-on.
+void SetUnsavedWork(bool unsaved);
+bool UnsavedWork();
 
 }  // namespace machine

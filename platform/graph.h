@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Error codes of GraphResult.
 inline constexpr int16_t grOk = 0;
@@ -58,6 +59,13 @@ struct ViewPortType {
 
 // Start-up and errors.
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view driverPath);
+// Folders where the driver and font files are looked for when they are not in the driver path given to
+// InitGraph (an empty path is the current directory): where an installed program keeps its own copies.
+// None unless set, so a program finds its files only where it was started, as on the original.
+void SetSupportFileFolders(std::vector<std::string> folders);
+// The folders, in order, where the last InitGraph looked for the driver file without finding it; empty
+// when it found one (a file it found but refused included) or has not run.
+std::vector<std::string> DriverFileFoldersSearched();
 int16_t GraphResult();  // the last error, then 0
 std::string GraphErrorMsg(int16_t code);
 void CloseGraph();

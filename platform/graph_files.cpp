@@ -1,10 +1,24 @@
-// Reading the library's support files (driver, font) whole, telling a missing file from a bad one.
+// Reading the library's support files (driver, font) whole, telling a missing file from a bad one, and
+// finding them: in the driver path given to InitGraph, then in the program's own folders.
+#include <filesystem>
+
 #include "machine/posix_names.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {
 
 namespace {
+
+std::vector<std::string> programFolders;
+std::vector<std::string> driverSearchedInVain;
+
+// A folder as a person reading the list would know it: the current directory by its full name.
+std::string Shown(const std::string& folder) {
+  if (!folder.empty()) return folder;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
 
 struct FileDescriptor {
   int fd = -1;
@@ -34,4 +48,33 @@ FileRead ReadSupportFile(const std::string& path, std::size_t maxBytes, std::vec
   return FileRead::Ok;
 }
 
+std::vector<std::string> SupportFileFolders() {
+  std::vector<std::string> folders{graph.searchDir};
+  folders.insert(folders.end(), programFolders.begin(), programFolders.end());
+  return folders;
+}
+
+FileRead FindSupportFile(std::string_view name, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::vector<std::string>* searched) {
+  // A file that is there but cannot be used is the answer: a copy further on is no cure for it.
+  for (const std::string& folder : SupportFileFolders()) {
+    const FileRead read = ReadSupportFile(SupportFilePath(folder, name), maxBytes, bytes);
+    if (read != FileRead::Missing) return read;
+    if (searched) searched->push_back(Shown(folder));
+  }
+  return FileRead::Missing;
+}
+
+void NoteDriverSearch(std::vector<std::string> searchedInVain) {
+  driverSearchedInVain = std::move(searchedInVain);
+}
+
 }  // namespace graph_detail
+
+void SetSupportFileFolders(std::vector<std::string> folders) {
+  graph_detail::programFolders = std::move(folders);
+}
+
+std::vector<std::string> DriverFileFoldersSearched() {
+  return graph_detail::driverSearchedInVain;
+}

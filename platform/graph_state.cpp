@@ -16,9 +16,9 @@ Rect ClipRect() {
   return Intersect(screen, {graph.viewport.x1, graph.viewport.y1, graph.viewport.x2, graph.viewport.y2});
 }
 
-std::string SupportFilePath(std::string_view name) {
-  if (graph.searchDir.empty()) return std::string(name);
-  std::string path = graph.searchDir;
+std::string SupportFilePath(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string path = folder;
   if (path.back() != '/') path += '/';
   return path + std::string(name);
 }
@@ -75,7 +75,10 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view driverPath) {
   graph.searchDir = searchDir;
 
   std::vector<uint8_t> driverBytes;
-  switch (ReadSupportFile(SupportFilePath(kDriverFileName), kDriverFileMaxBytes, driverBytes)) {
+  std::vector<std::string> searched;
+  const FileRead driverRead = FindSupportFile(kDriverFileName, kDriverFileMaxBytes, driverBytes, &searched);
+  NoteDriverSearch(driverRead == FileRead::Missing ? std::move(searched) : std::vector<std::string>{});
+  switch (driverRead) {
     case FileRead::Ok: break;
     case FileRead::Missing: Fail(driver, grFileNotFound); return;
     default: Fail(driver, grInvalidDriver); return;

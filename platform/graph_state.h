@@ -80,8 +80,11 @@ void RecordError(int16_t code);
 bool RequireGraphics();
 // The pixels drawing may touch: the viewport when clipping is on, always within the screen.
 Rect ClipRect();
-// The full path of one of the library's files.
-std::string SupportFilePath(std::string_view name);
+// The folders where the library's files are looked for, in order: the driver path given to InitGraph
+// ("" for the current directory), then the program's own folders.
+std::vector<std::string> SupportFileFolders();
+// The full path of one of the library's files in one of those folders.
+std::string SupportFilePath(const std::string& folder, std::string_view name);
 
 inline uint8_t* ActiveRow(int y) { return machine::PageRow(graph.activePage, y); }
 inline void NoteActiveWrite() { machine::NoteWrite(graph.activePage); }
@@ -99,6 +102,12 @@ uint8_t FillColor();
 // Reading the driver and font files whole.
 enum class FileRead { Ok, Missing, Unreadable, TooLarge };
 FileRead ReadSupportFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes);
+// The first of the support folders that has the file: what reading it there gave. Missing when none has
+// it, with the folders looked in (the current directory by its full name).
+// What DriverFileFoldersSearched gives from now on.
+void NoteDriverSearch(std::vector<std::string> searchedInVain);
+FileRead FindSupportFile(std::string_view name, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::vector<std::string>* searched = nullptr);
 
 // The files' contents. Each returns grOk or the error code to record.
 int16_t ParseDriver(const std::vector<uint8_t>& bytes, int mode, ModeInfo& info);

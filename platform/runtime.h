@@ -68,5 +68,9 @@ inline constexpr int kBreakExitCode = 255;
 [[noreturn]] void RunTimeError(int16_t code);
 int RunProgram(void (*programMain)());
 
+// Tells the machine whether the program holds work that ending now would lose, so that a window can
+// ask before it closes.
+void SetUnsavedWork(bool unsaved);
+
 // Software interrupts, as the program raises them (int 33h reaches the mouse driver).
 void Intr(uint8_t vector, machine::Registers& regs);

@@ -52,11 +52,14 @@ int CentreOf(int i, int n, int extent) {
 
 }  // namespace
 
-EditorProcess::EditorProcess(const std::vector<std::string>& env) : EditorProcess({BRKO_EDITOR}, env) {}
-
 EditorProcess::EditorProcess(const std::vector<std::string>& command, const std::vector<std::string>& env)
+    : EditorProcess(env, Launch{command.front(), {command.begin() + 1, command.end()}, ""}) {}
+
+EditorProcess::EditorProcess(const std::vector<std::string>& env, const Launch& launch)
     : outPath_(TempPath("stdout")), errPath_(TempPath("stderr")) {
-  pid_ = Spawn(command, env, outPath_, errPath_);
+  std::vector<std::string> argv{launch.program.empty() ? std::string(BRKO_EDITOR) : launch.program};
+  argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+  pid_ = Spawn(argv, env, outPath_, errPath_, launch.workingDir);
 }
 
 EditorProcess::~EditorProcess() {

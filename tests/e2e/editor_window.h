@@ -15,11 +15,19 @@ namespace e2e {
 
 inline constexpr int kLeftButton = 1, kRightButton = 3;  // X button numbers
 
+// How the editor is started: which executable (empty: the one just built), its arguments, and the folder
+// it starts in (empty: the test's current directory).
+struct Launch {
+  std::string program;
+  std::vector<std::string> args;
+  std::string workingDir;
+};
+
 // The editor process. Its standard output and error are captured; it is killed if still running at
 // the end of the test.
 class EditorProcess {
  public:
-  explicit EditorProcess(const std::vector<std::string>& env);
+  explicit EditorProcess(const std::vector<std::string>& env, const Launch& launch = {});
   // Another command for the editor: the Windows build under wine, say.
   EditorProcess(const std::vector<std::string>& command, const std::vector<std::string>& env);
   ~EditorProcess();

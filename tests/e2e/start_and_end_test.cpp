@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,14 +206,36 @@ TEST(BreakingOff, TheCloseButtonDuringTheQuitQuestionEndsWith255) {
   EXPECT_EQ(s.editor.Output(), "");
 }
 
-TEST(FailedStart, WithoutTheDriverFileOneLineAndExitCode1) {
+// Started in a folder without them, the build's own executable takes the driver and font beside it.
+TEST(StartScreen, InAnEmptyFolderTheBuildsExecutableUsesTheFilesBesideIt) {
   SKIP_WITHOUT_X_TOOLS();
   support::ScratchDir dir(false);
   VirtualScreen screen;
   EditorProcess editor(screen.Environment());
+  EditorWindow window(screen, editor);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  const machine::RgbImage expected = ScriptedScreen({});
+  EXPECT_TRUE(SameScreen(
+      window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }), expected));
+}
+
+// The executable alone, with no driver beside it nor in the folder it starts in: the start-up error as
+// ever on standard output, and on standard error every folder that was looked in.
+TEST(FailedStart, WithNoDriverAnywhereOneLineAndTheFoldersSearched) {
+  SKIP_WITHOUT_X_TOOLS();
+  namespace fs = std::filesystem;
+  const support::ScratchDir dir(false);
+  fs::create_directories(dir.File("alone/bin"));
+  fs::copy_file(BRKO_EDITOR, dir.File("alone/bin/brekko-terrain"));
+  fs::permissions(dir.File("alone/bin/brekko-terrain"), fs::perms::owner_exec, fs::perm_options::add);
+  VirtualScreen screen;
+  EditorProcess editor(screen.Environment(), Launch{dir.File("alone/bin/brekko-terrain"), {}, ""});
   EXPECT_EQ(editor.WaitForExit(), 1);
   EXPECT_EQ(editor.Output(),
             "Graphics error!  Unable to enter EGA 640x350: Device driver file not found (EGAVGA.BGI)\n");
+  EXPECT_EQ(editor.Errors(), "brekko-terrain: EGAVGA.BGI was looked for in:\n  " + dir.Path() + "\n  " +
+                                 dir.File("alone/share/brekko-terrain") + "\n  " + dir.File("alone/bin") +
+                                 "\n");
 }
 
 TEST(FailedStart, WithoutADisplayOneLineAndExitCode1) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -70,7 +71,7 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& name
 }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& stdoutPath, const std::string& stderrPath) {
+            const std::string& stdoutPath, const std::string& stderrPath, const std::string& workingDir) {
   std::vector<char*> args = CStrings(argv);
   std::vector<char*> envp = CStrings(env);
   const pid_t pid = fork();
@@ -78,6 +79,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   if (pid == 0) {
     RedirectTo(STDOUT_FILENO, stdoutPath);
     RedirectTo(STDERR_FILENO, stderrPath);
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(127);
     // A process group of its own, so that a terminal's Ctrl+C during the tests does not reach it.
     setpgid(0, 0);
     execvpe(args[0], args.data(), envp.data());
@@ -109,6 +111,9 @@ void KillAndReap(pid_t pid) {
 }
 
 VirtualScreen::VirtualScreen(int width, int height) {
+  std::string home = (std::filesystem::temp_directory_path() / "brekko-home-XXXXXX").string();
+  if (!mkdtemp(home.data())) throw std::runtime_error("cannot make a home folder");
+  home_ = home;
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -146,14 +151,18 @@ VirtualScreen::VirtualScreen(int width, int height) {
 }
 
 VirtualScreen::~VirtualScreen() {
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
   if (server_ <= 0) return;
   kill(server_, SIGTERM);
   if (WaitForExit(server_, 3000) < 0) KillAndReap(server_);
 }
 
 std::vector<std::string> VirtualScreen::Environment() const {
-  return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
-                            {"DISPLAY=" + name_});
+  return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY", "HOME",
+                             "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
+                            {"DISPLAY=" + name_, "HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config",
+                             "XDG_DATA_HOME=" + home_ + "/.local/share"});
 }
 
 VirtualScreen::ToolResult VirtualScreen::Run(const std::vector<std::string>& argv) const {

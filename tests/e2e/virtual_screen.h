@@ -22,9 +22,11 @@ std::string MissingTool();
 std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& names,
                                             const std::vector<std::string>& extra = {});
 
-// Starts a program; its standard output and error go to the given files ("" for /dev/null).
+// Starts a program, in workingDir when one is given; its standard output and error go to the given files
+// ("" for /dev/null).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& stdoutPath = "", const std::string& stderrPath = "");
+            const std::string& stdoutPath = "", const std::string& stderrPath = "",
+            const std::string& workingDir = "");
 
 // Waits up to timeoutMs for a child to end: its exit code, 128 + the signal that ended it, or -1 when it
 // is still running.
@@ -40,7 +42,10 @@ class VirtualScreen {
   VirtualScreen& operator=(const VirtualScreen&) = delete;
 
   const std::string& Name() const { return name_; }  // ":N"
-  std::vector<std::string> Environment() const;      // this process's, with DISPLAY set to it
+  // This process's environment with DISPLAY set to this screen, and a home folder of the screen's own
+  // (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME), so that nothing a test runs reads or writes the user's.
+  std::vector<std::string> Environment() const;
+  const std::string& Home() const { return home_; }
 
   struct ToolResult {
     int exitCode = -1;
@@ -55,6 +60,7 @@ class VirtualScreen {
  private:
   pid_t server_ = -1;
   std::string name_;
+  std::string home_;
 };
 
 }  // namespace e2e

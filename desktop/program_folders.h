@@ -1,0 +1,20 @@
+#pragma once
+// Where the desktop program finds its own files, and the user's tracks folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The folders that may hold the driver and font files, found from where the executable is, so that a
+// moved install and the build folder both work: the installed data folder beside it, then the
+// executable's own folder (the build folder has the files beside the executable).
+std::vector<std::string> ProgramDataFolders();
+// The same from a given executable path; the relative part is how the install lays the folders out.
+std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, const std::string& dataFromBin);
+
+// $XDG_DATA_HOME/brekko-terrain/tracks, or ~/.local/share/brekko-terrain/tracks when XDG_DATA_HOME is
+// unset or not an absolute path. Nothing when neither it nor HOME can be had.
+std::optional<std::string> TracksFolder();
+
+}  // namespace desktop

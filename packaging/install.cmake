@@ -1,0 +1,40 @@
+# What `cmake --install` puts where, and the packages CPack makes of it (a .deb and a .tar.gz).
+# Another executable joins with one brko_install_program line.
+include(GNUInstallDirs)
+
+set(BRKO_APP_ID org.brekko.TerrainEditor)
+set(BRKO_DATA_DIR ${CMAKE_INSTALL_DATADIR}/brekko-terrain)
+
+# An executable into bin/ and its manual page (NAME.SECTION) into its section.
+function(brko_install_program target manpage)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  string(REGEX MATCH "[^.]+$" section ${manpage})
+  install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
+
+brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
+install(FILES ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR DESTINATION ${BRKO_DATA_DIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${BRKO_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/brekko-terrain-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME brekko-terrain.png)
+endforeach()
+
+# Packages: `cpack --config build/CPackConfig.cmake` in the build folder.
+set(CPACK_PACKAGE_NAME brekko-terrain)
+set(CPACK_PACKAGE_VENDOR "Brekko Software")
+set(CPACK_PACKAGE_CONTACT "Brekko Software <editor@brekko.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Paint the terrain of racing track files")
+set(CPACK_PACKAGE_DESCRIPTION "Brekko Terrain Editor paints the terrain of a racing game's track files
+(.trk) with 19 tiles in a 30 x 30 grid: the DOS editor of old, pixel for pixel, in a window of its own.")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries it links, as dpkg-shlibdeps finds them
+include(CPack)
