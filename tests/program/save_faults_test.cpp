@@ -30,9 +30,13 @@ constexpr uint32_t kIntoTheMessageMs = 1000;  // after the last key of the save:
 struct SaveKind {
   const char* what;
   bool rewrite;
+  bool hardLinked = false;  // the track has a second name, so it is written in place
+  int bit = 0;              // for the faults that apply to it
 };
-constexpr SaveKind kRewrite{"a rewrite", true};
-constexpr SaveKind kNewTrack{"a new track", false};
+constexpr SaveKind kRewrite{"a rewrite", true, false, 1};
+constexpr SaveKind kNewTrack{"a new track", false, false, 2};
+constexpr SaveKind kInPlace{"a hard-linked track written in place", true, true, 4};
+constexpr const char* kSecondName = "link.trk";
 
 Bytes OldTrack() {
   return TrackFile(SampleTerrain(4));
@@ -138,9 +142,10 @@ void Prepare(const SaveKind& kind) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    if (name == kTrack || name.starts_with(".")) fs::remove(entry.path(), ignored);
+    if (name == kTrack || name == kSecondName || name.starts_with(".")) fs::remove(entry.path(), ignored);
   }
   if (kind.rewrite) WriteBytes(kTrack, OldTrack());
+  if (kind.hardLinked) fs::create_hard_link(kTrack, kSecondName);
 }
 
 // The names of the save's hidden files in the current folder.
@@ -196,30 +201,35 @@ struct Fault {
   const char* call;    // as strace names it
   const char* needle;  // what the call's line holds; FOLDER stands for the folder's own descriptor
   const char* inject;  // strace's fault, without the call and the ordinal
-  bool rewriteOnly = false;
+  int kinds;           // the bits of the saves it applies to
 };
 
 // Each system call of a save fails in turn: the old track is byte for byte as it was (for a new track,
-// there is none), no hidden file is left, and the editor says "Error writing file!" and goes on.
+// there is none), no hidden file is left, and the editor says "Error writing file!" and goes on. A
+// track written in place gets its old bytes back when the write or the flush fails.
 TEST(SaveUnderFaults, EveryFailingCallLeavesTheOldTrackAndIsReported) {
   if (!StraceUnavailable().empty()) GTEST_SKIP() << StraceUnavailable();
+  constexpr int kBoth = kRewrite.bit | kNewTrack.bit;
   const Fault faults[] = {
-      {"the hidden file cannot be made", "openat", ".saving-", "error=EIO"},
-      {"a short write", "pwrite64", ".saving-", "retval=100"},
-      {"a failing write", "pwrite64", ".saving-", "error=EIO"},
-      {"a full disk", "pwrite64", ".saving-", "error=ENOSPC"},
-      {"the permission bits cannot be set", "fchmod", ".saving-", "error=EPERM", true},
-      {"the file's flush", "fsync", ".saving-", "error=EIO"},
-      {"the close", "close", ".saving-", "error=EIO"},
-      {"the rename", "renameat2", ".saving-", "error=EIO"},
-      {"the folder's flush", "fsync", "FOLDER", "error=EIO"},
+      {"the hidden file cannot be made", "openat", ".saving-", "error=EIO", kBoth},
+      {"a short write", "pwrite64", ".saving-", "retval=100", kBoth},
+      {"a failing write", "pwrite64", ".saving-", "error=EIO", kBoth},
+      {"a full disk", "pwrite64", ".saving-", "error=ENOSPC", kBoth},
+      {"the permission bits cannot be set", "fchmod", ".saving-", "error=EPERM", kRewrite.bit},
+      {"the file's flush", "fsync", ".saving-", "error=EIO", kBoth},
+      {"the close", "close", ".saving-", "error=EIO", kBoth},
+      {"the rename", "renameat2", ".saving-", "error=EIO", kBoth},
+      {"the folder's flush", "fsync", "FOLDER", "error=EIO", kBoth},
+      {"a short write", "pwrite64", "/track.trk>", "retval=100", kInPlace.bit},
+      {"a failing write", "pwrite64", "/track.trk>", "error=EIO", kInPlace.bit},
+      {"the flush after the write", "fsync", "/track.trk>", "error=EIO", kInPlace.bit},
   };
   support::ScratchDir dir;
   const std::string folder = "<" + fs::canonical(dir.Path()).string() + ">)";  // the folder's own
-  for (const SaveKind& kind : {kRewrite, kNewTrack}) {
+  for (const SaveKind& kind : {kRewrite, kNewTrack, kInPlace}) {
     const std::vector<Call> calls = DryRun(kind);
     for (const Fault& fault : faults) {
-      if (fault.rewriteOnly && !kind.rewrite) continue;
+      if ((fault.kinds & kind.bit) == 0) continue;
       SCOPED_TRACE(std::string(kind.what) + ", " + fault.what);
       const std::string needle = std::string(fault.needle) == "FOLDER" ? folder : fault.needle;
       const Call* target = FirstCall(calls, fault.call, needle);
@@ -240,6 +250,9 @@ TEST(SaveUnderFaults, EveryFailingCallLeavesTheOldTrackAndIsReported) {
         EXPECT_EQ(ReadBytes(kTrack), OldTrack());
       } else {
         EXPECT_FALSE(fs::exists(kTrack));
+      }
+      if (kind.hardLinked) {
+        EXPECT_TRUE(fs::equivalent(kTrack, kSecondName)) << "both names are still the one file";
       }
       EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
     }
