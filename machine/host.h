@@ -1,6 +1,7 @@
 #pragma once
 // What a host gives the machine: a display, input events, time, waiting, sound and the console.
-// Exactly one host is linked into an executable: the window host (SDL2) or the script host (tests).
+// Exactly one host is linked into an executable: the window host (SDL2), the script host (tests) or the
+// web host (a browser page).
 #include <cstdint>
 #include <string_view>
 
@@ -31,5 +32,9 @@ void SpeakerChanged(int hz);
 
 // Text for the text screen (standard output). False when it could not be written.
 bool WriteConsole(std::string_view text);
+
+// The program changed the files of the disk: a file it wrote to was closed, or a file was removed or
+// renamed. A host that keeps the disk somewhere else (the web page's browser storage) saves it now.
+void FilesChanged();
 
 }  // namespace host

@@ -30,6 +30,7 @@ struct FileHandle {
   uint16_t recordSize = 1;
   bool open = false;
   bool standardStream = false;  // an empty name: standard input or output, never closed
+  bool changed = false;         // made, emptied or written to since it was opened
   std::string name;
 };
 
@@ -41,6 +42,8 @@ void SeekRecord(FileHandle& f, int32_t record);
 void ReadRecord(FileHandle& f, void* record);
 void WriteRecord(FileHandle& f, const void* record);
 void CloseFile(FileHandle& f);
+// Removes a file by name. False when it could not be removed.
+bool RemoveFile(const std::string& name);
 
 // The I/O test: on, a failed file or console operation ends the program with the run-time error report;
 // off, the code is only recorded until TakeIoResult takes it.

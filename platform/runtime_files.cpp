@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "machine/host.h"
 #include "machine/posix_names.h"
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
@@ -70,12 +71,19 @@ bool ReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & kAnyWriteBit) == 0;
 }
 
+// A file the program changed is news for a host that keeps the disk elsewhere, once it is closed.
+void NoteClosed(FileHandle& f) {
+  if (f.changed) host::FilesChanged();
+  f.changed = false;
+}
+
 // Opening a bound handle closes it first, as reopening a file did.
 void Release(FileHandle& f) {
   if (f.open && !f.standardStream) close(f.fd);
   f.fd = -1;
   f.open = false;
   f.standardStream = false;
+  NoteClosed(f);
 }
 
 bool Bind(FileHandle& f, std::string_view name, uint16_t recordSize, CodeSite site) {
@@ -87,10 +95,11 @@ bool Bind(FileHandle& f, std::string_view name, uint16_t recordSize, CodeSite si
   return false;
 }
 
-void Opened(FileHandle& f, int fd, bool standardStream) {
+void Opened(FileHandle& f, int fd, bool standardStream, bool changed = false) {
   f.fd = fd;
   f.open = true;
   f.standardStream = standardStream;
+  f.changed = changed && !standardStream;
 }
 
 bool NotOpen(const FileHandle& f, CodeSite site) {
@@ -124,7 +133,7 @@ void CreateEmpty(FileHandle& f, std::string_view name, uint16_t recordSize) {
   if (runtime::IoBlocked(site) || !Bind(f, name, recordSize, site)) return;
   if (name.empty()) return Opened(f, kStandardOutput, true);
   const int created = open(f.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, kNewFileMode);
-  if (created >= 0) return Opened(f, created, false);
+  if (created >= 0) return Opened(f, created, false, true);
   if (errno != EEXIST) return FailWithErrno(errno, f.name, site);
   // An existing file is emptied, unless it is read-only. A device (/dev/null, /dev/full) has nothing to
   // empty and is only opened.
@@ -134,7 +143,7 @@ void CreateEmpty(FileHandle& f, std::string_view name, uint16_t recordSize) {
   if (fstat(fd, &st) != 0) return FailWithErrno(errno, f.name, site, fd);
   if (ReadOnly(st)) return FailWithErrno(EACCES, f.name, site, fd);
   if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) return FailWithErrno(errno, f.name, site, fd);
-  Opened(f, fd, false);
+  Opened(f, fd, false, S_ISREG(st.st_mode));
 }
 
 void SeekRecord(FileHandle& f, int32_t record) {
@@ -169,6 +178,7 @@ void WriteRecord(FileHandle& f, const void* record) {
     if (n < 0) return runtime::IoFailed(CodeForErrno(errno), site);
     if (n == 0) return runtime::IoFailed(kIoDiskFull, site);  // a short write: the disk is full
     put += static_cast<std::size_t>(n);
+    f.changed = !f.standardStream;
   }
 }
 
@@ -180,5 +190,12 @@ void CloseFile(FileHandle& f) {
   f.fd = -1;
   f.open = false;
   f.standardStream = false;
+  NoteClosed(f);
   if (!closed) runtime::IoFailed(CodeForErrno(error), site);
+}
+
+bool RemoveFile(const std::string& name) {
+  if (unlink(name.c_str()) != 0) return false;
+  host::FilesChanged();
+  return true;
 }

@@ -19,6 +19,7 @@ struct HostState {
   Options options;
   bool displayOpen = false;
   bool failConsole = false;
+  int filesChanged = 0;
   std::string consoleText;
   std::vector<std::string> consoleLines;
   bool lineOpen = false;  // the last console line has not been ended yet
@@ -91,6 +92,7 @@ bool DisplayOpen() { return state.displayOpen; }
 uint32_t Now() { return Counter(); }
 std::size_t EventsLeft() { return state.events.size() - state.next; }
 void FailConsoleWrites(bool fail) { state.failConsole = fail; }
+int FilesChangedCount() { return state.filesChanged; }
 
 std::vector<machine::PagePixels> TakeScreenshots() {
   return std::exchange(state.screenshots, {});
@@ -151,5 +153,7 @@ bool WriteConsole(std::string_view text) {
   }
   return true;
 }
+
+void FilesChanged() { ++script::state.filesChanged; }
 
 }  // namespace host

@@ -43,6 +43,8 @@ uint32_t Now();
 std::size_t EventsLeft();
 // Makes the next WriteConsole fail (a full or closed standard output).
 void FailConsoleWrites(bool fail);
+// How often the program has told the host that files changed (a written file closed, a file removed).
+int FilesChangedCount();
 
 // Page 0 as it stood at each time of Options::screenshotsAtMs the clock has passed, handed over once.
 std::vector<machine::PagePixels> TakeScreenshots();

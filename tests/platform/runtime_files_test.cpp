@@ -357,3 +357,31 @@ TEST_F(RuntimeFiles, APendingCodeIsTheFirstFailureAndLaterOperationsWaitForItsTa
 }
 
 }  // namespace
+
+// A host that keeps the disk elsewhere saves it when told: after a file the program made, emptied or
+// wrote to is closed (or reopened), and after a removal; never for a file only read, nor for a stream.
+TEST_F(RuntimeFiles, TheHostHearsOfEveryChangedFileOnceItIsClosedAndOfNothingElse) {
+  support::WriteBytes("old.trk", {1, 2, 3});
+  const uint8_t byte = 9;
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    int told;
+  };
+  const std::vector<Case> cases = {
+      {"a file only read", [] { FileHandle f; OpenExisting(f, "old.trk", 1); uint8_t b; ReadRecord(f, &b); CloseFile(f); }, 0},
+      {"a file written", [&] { FileHandle f; OpenExisting(f, "old.trk", 1); WriteRecord(f, &byte); CloseFile(f); }, 1},
+      {"a new file made", [] { FileHandle f; CreateEmpty(f, "new.trk", 1); CloseFile(f); }, 1},
+      {"an existing file emptied", [] { FileHandle f; CreateEmpty(f, "old.trk", 1); CloseFile(f); }, 1},
+      {"a written file reopened", [&] { FileHandle f; OpenExisting(f, "new.trk", 1); WriteRecord(f, &byte); OpenExisting(f, "new.trk", 1); CloseFile(f); }, 1},
+      {"the standard output written", [&] { FileHandle f; CreateEmpty(f, "", 1); WriteRecord(f, &byte); CloseFile(f); }, 0},
+      {"a file removed", [] { EXPECT_TRUE(RemoveFile("new.trk")); }, 1},
+      {"a missing file not removed", [] { EXPECT_FALSE(RemoveFile("new.trk")); }, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = script::FilesChangedCount();
+    IoResultOf(c.op);
+    EXPECT_EQ(script::FilesChangedCount() - before, c.told) << c.what;
+  }
+  EXPECT_FALSE(fs::exists("new.trk"));
+}

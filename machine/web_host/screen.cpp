@@ -1,0 +1,115 @@
+#include "machine/web_host/screen.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
+
+namespace web_host {
+namespace {
+
+constexpr int kRowBytes = machine::kScreenWidth * 4;
+
+struct ScreenState {
+  bool open = false;
+  bool wholePicture = true;  // the canvas shows nothing of ours yet
+  int page = -1;
+  uint64_t writes = 0;
+  uint64_t cursorChanges = UINT64_MAX;
+  machine::PagePixels shown{};  // colour indexes as the canvas shows them
+  std::array<uint8_t, machine::kScreenWidth * machine::kScreenHeight * 4> rgba{};
+  std::array<uint8_t, machine::kArrowWidth * machine::kArrowHeight * 4> arrow{};
+};
+
+ScreenState screen;
+
+// The page's canvases, through the page script (web/page.js).
+EM_JS(bool, PageOpenScreen, (const uint8_t* arrow, int width, int height), {
+  return Module.brekko.openScreen(HEAPU8.subarray(arrow, arrow + width * height * 4), width, height);
+});
+EM_JS(void, PageCloseScreen, (), { Module.brekko.closeScreen(); });
+EM_JS(void, PagePutRows, (const uint8_t* rgba, int firstRow, int rowCount), {
+  Module.brekko.putRows(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), firstRow, rowCount);
+});
+EM_JS(void, PageMoveArrow, (int x, int y, bool shown), { Module.brekko.moveArrow(x, y, shown); });
+
+// The arrow as RGBA: 'X' black, '#' white, the rest clear.
+void PaintArrow() {
+  for (int row = 0; row < machine::kArrowHeight; ++row) {
+    for (int col = 0; col < machine::kArrowWidth; ++col) {
+      const char dot = machine::kArrowShape[row][col];
+      uint8_t* pixel = &screen.arrow[(row * machine::kArrowWidth + col) * 4];
+      const uint8_t level = dot == '#' ? 255 : 0;
+      pixel[0] = pixel[1] = pixel[2] = level;
+      pixel[3] = dot == 'X' || dot == '#' ? 255 : 0;
+    }
+  }
+}
+
+void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
+  for (int x = 0; x < machine::kScreenWidth; ++x) {
+    const uint32_t colour = machine::kEgaPalette[indexes[x] & 0x0F];
+    rgba[x * 4 + 0] = static_cast<uint8_t>(colour >> 16);
+    rgba[x * 4 + 1] = static_cast<uint8_t>(colour >> 8);
+    rgba[x * 4 + 2] = static_cast<uint8_t>(colour);
+    rgba[x * 4 + 3] = 255;
+  }
+}
+
+// One band from the first changed row to the last: the canvas takes a rectangle a call.
+void PresentPicture() {
+  const int page = machine::video.visiblePage & 1;
+  if (!screen.wholePicture && page == screen.page && machine::video.writeCount[page] == screen.writes) return;
+  screen.page = page;
+  screen.writes = machine::video.writeCount[page];
+  const machine::PagePixels& pixels = machine::video.pages[page];
+  int first = machine::kScreenHeight, last = -1;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * machine::kScreenWidth;
+    if (!screen.wholePicture && std::memcmp(&pixels[at], &screen.shown[at], machine::kScreenWidth) == 0) {
+      continue;
+    }
+    std::memcpy(&screen.shown[at], &pixels[at], machine::kScreenWidth);
+    ToRgba(&pixels[at], &screen.rgba[static_cast<std::size_t>(y) * kRowBytes]);
+    if (first > y) first = y;
+    last = y;
+  }
+  screen.wholePicture = false;
+  if (last >= first) PagePutRows(screen.rgba.data(), first, last - first + 1);
+}
+
+void PresentArrow() {
+  const uint64_t changes = machine::MouseCursorChanges();
+  if (changes == screen.cursorChanges) return;
+  screen.cursorChanges = changes;
+  const machine::MouseCursorState cursor = machine::MouseCursor();
+  PageMoveArrow(cursor.x, cursor.y, cursor.shown);
+}
+
+}  // namespace
+
+bool OpenScreen() {
+  PaintArrow();
+  screen.open = PageOpenScreen(screen.arrow.data(), machine::kArrowWidth, machine::kArrowHeight);
+  screen.wholePicture = true;
+  screen.cursorChanges = UINT64_MAX;
+  return screen.open;
+}
+
+void CloseScreen() {
+  if (!screen.open) return;
+  screen.open = false;
+  PageCloseScreen();
+}
+
+void Present() {
+  if (!screen.open) return;
+  PresentPicture();
+  PresentArrow();
+}
+
+}  // namespace web_host

@@ -1,0 +1,71 @@
+# The editor as a web page, built by Emscripten (emcmake cmake): the program, the platform and the
+# machine as the desktop has them, on the web host instead of the window host, into site/ of the build
+# folder: index.html, brekko-terrain.js and brekko-terrain.wasm, nothing else.
+# The desktop's PNG writer stays out (it needs libpng); the browser encodes the screen shots itself.
+set(BRKO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(BRKO_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
+
+# The program's exceptions end it (EndProgram): C++ exceptions on, in every object.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+function(brko_web_sources out)
+  file(GLOB found CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+brko_web_sources(MACHINE_SOURCES machine/*.cpp)
+list(FILTER MACHINE_SOURCES EXCLUDE REGEX ".*/machine/png\\.cpp$")
+add_library(machine STATIC ${MACHINE_SOURCES})
+target_include_directories(machine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+brko_web_sources(PLATFORM_SOURCES platform/*.cpp)
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_link_libraries(platform PUBLIC machine)
+
+brko_web_sources(PROGRAM_SOURCES app/*.cpp text/*.cpp mouse/*.cpp)
+list(FILTER PROGRAM_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+add_library(program STATIC ${PROGRAM_SOURCES})
+target_link_libraries(program PUBLIC platform)
+
+brko_web_sources(WEB_HOST_SOURCES machine/web_host/*.cpp)
+add_library(web_host OBJECT ${WEB_HOST_SOURCES})
+target_link_libraries(web_host PUBLIC machine)
+
+# The driver and font files, made by the same tools as on the desktop; they run under node here.
+find_program(BRKO_NODE node REQUIRED)
+foreach(tool make-driver make-font)
+  string(REPLACE "-" "_" source ${tool})
+  add_executable(${tool} tools/${source}.cpp)
+  target_link_options(${tool} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                      -sEXIT_RUNTIME=1)
+  # Plain node: the toolchain's default adds a flag for wasm threads that node 20 refuses.
+  set_target_properties(${tool} PROPERTIES CROSSCOMPILING_EMULATOR ${BRKO_NODE})
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/EGAVGA.BGI
+  COMMAND make-driver ${CMAKE_CURRENT_SOURCE_DIR}/data/egavga_driver.txt ${CMAKE_BINARY_DIR}/EGAVGA.BGI
+  DEPENDS make-driver data/egavga_driver.txt)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/LITT.CHR
+  COMMAND make-font ${CMAKE_CURRENT_SOURCE_DIR}/data/litt_font.txt ${CMAKE_BINARY_DIR}/LITT.CHR
+  DEPENDS make-font data/litt_font.txt)
+add_custom_target(support-files DEPENDS ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR)
+
+add_executable(brekko-terrain web/main.cpp)
+target_link_libraries(brekko-terrain PRIVATE program web_host)
+add_dependencies(brekko-terrain support-files)
+set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
+  LINK_DEPENDS ${BRKO_WEB_DIR}/page.js)
+target_link_options(brekko-terrain PRIVATE
+  -sENVIRONMENT=web
+  # The waits of the program give the browser its thread back and resume where they were.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -lidbfs.js
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/page.js"
+  # Built into the program; the page copies them into the track folder, where the editor looks.
+  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"
+  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/LITT.CHR@/editor/LITT.CHR")
+
+add_custom_command(OUTPUT ${BRKO_SITE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${BRKO_WEB_DIR}/index.html ${BRKO_SITE_DIR}/index.html
+  DEPENDS ${BRKO_WEB_DIR}/index.html)
+add_custom_target(site ALL DEPENDS ${BRKO_SITE_DIR}/index.html brekko-terrain)
