@@ -5,7 +5,9 @@
 #include "machine/machine.h"
 #include "platform/runtime.h"
 
+// clang-format off
 EM_JS(void, ShowProgramEnd, (int exitCode), { Module.brekko.programEnded(exitCode); });
+// clang-format on
 
 int main() {
   machine::PowerOn();

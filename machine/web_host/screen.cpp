@@ -28,6 +28,7 @@ struct ScreenState {
 ScreenState screen;
 
 // The page's canvases, through the page script (web/page.js).
+// clang-format off
 EM_JS(bool, PageOpenScreen, (const uint8_t* arrow, int width, int height), {
   return Module.brekko.openScreen(HEAPU8.subarray(arrow, arrow + width * height * 4), width, height);
 });
@@ -36,6 +37,7 @@ EM_JS(void, PagePutRows, (const uint8_t* rgba, int firstRow, int rowCount), {
   Module.brekko.putRows(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), firstRow, rowCount);
 });
 EM_JS(void, PageMoveArrow, (int x, int y, bool shown), { Module.brekko.moveArrow(x, y, shown); });
+// clang-format on
 
 // The arrow as RGBA: 'X' black, '#' white, the rest clear.
 void PaintArrow() {

@@ -27,6 +27,7 @@ struct PageEvent {
   char keyName[kKeyNameBytes] = {};
 };
 
+// clang-format off
 EM_JS(int, PageTakeEvent, (int* fields, char* keyName, int keyNameBytes), {
   var event = Module.brekko.takeEvent();
   if (!event) return 0;
@@ -45,6 +46,7 @@ EM_JS(void, PageWriteConsole, (const char* text, int length), {
   Module.brekko.writeConsole(UTF8ToString(text, length));
 });
 EM_JS(void, PageFilesChanged, (), { Module.brekko.filesChanged(); });
+// clang-format on
 
 const double startMs = PageNowMs();
 bool displayOpen = false;
@@ -123,15 +125,21 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   return input;
 }
 
-uint32_t NowMs() { return static_cast<uint32_t>(PageNowMs() - startMs); }
+uint32_t NowMs() {
+  return static_cast<uint32_t>(PageNowMs() - startMs);
+}
 
-void SpeakerChanged(int hz) { PageTone(hz > 0 ? hz : 0); }
+void SpeakerChanged(int hz) {
+  PageTone(hz > 0 ? hz : 0);
+}
 
 bool WriteConsole(std::string_view text) {
   PageWriteConsole(text.data(), static_cast<int>(text.size()));
   return true;
 }
 
-void FilesChanged() { PageFilesChanged(); }
+void FilesChanged() {
+  PageFilesChanged();
+}
 
 }  // namespace host

@@ -369,12 +369,54 @@ TEST_F(RuntimeFiles, TheHostHearsOfEveryChangedFileOnceItIsClosedAndOfNothingEls
     int told;
   };
   const std::vector<Case> cases = {
-      {"a file only read", [] { FileHandle f; OpenExisting(f, "old.trk", 1); uint8_t b; ReadRecord(f, &b); CloseFile(f); }, 0},
-      {"a file written", [&] { FileHandle f; OpenExisting(f, "old.trk", 1); WriteRecord(f, &byte); CloseFile(f); }, 1},
-      {"a new file made", [] { FileHandle f; CreateEmpty(f, "new.trk", 1); CloseFile(f); }, 1},
-      {"an existing file emptied", [] { FileHandle f; CreateEmpty(f, "old.trk", 1); CloseFile(f); }, 1},
-      {"a written file reopened", [&] { FileHandle f; OpenExisting(f, "new.trk", 1); WriteRecord(f, &byte); OpenExisting(f, "new.trk", 1); CloseFile(f); }, 1},
-      {"the standard output written", [&] { FileHandle f; CreateEmpty(f, "", 1); WriteRecord(f, &byte); CloseFile(f); }, 0},
+      {"a file only read",
+       [] {
+         FileHandle f;
+         OpenExisting(f, "old.trk", 1);
+         uint8_t b;
+         ReadRecord(f, &b);
+         CloseFile(f);
+       },
+       0},
+      {"a file written",
+       [&] {
+         FileHandle f;
+         OpenExisting(f, "old.trk", 1);
+         WriteRecord(f, &byte);
+         CloseFile(f);
+       },
+       1},
+      {"a new file made",
+       [] {
+         FileHandle f;
+         CreateEmpty(f, "new.trk", 1);
+         CloseFile(f);
+       },
+       1},
+      {"an existing file emptied",
+       [] {
+         FileHandle f;
+         CreateEmpty(f, "old.trk", 1);
+         CloseFile(f);
+       },
+       1},
+      {"a written file reopened",
+       [&] {
+         FileHandle f;
+         OpenExisting(f, "new.trk", 1);
+         WriteRecord(f, &byte);
+         OpenExisting(f, "new.trk", 1);
+         CloseFile(f);
+       },
+       1},
+      {"the standard output written",
+       [&] {
+         FileHandle f;
+         CreateEmpty(f, "", 1);
+         WriteRecord(f, &byte);
+         CloseFile(f);
+       },
+       0},
       {"a file removed", [] { EXPECT_TRUE(RemoveFile("new.trk")); }, 1},
       {"a missing file not removed", [] { EXPECT_FALSE(RemoveFile("new.trk")); }, 0},
   };

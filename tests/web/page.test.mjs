@@ -1,0 +1,279 @@
+// The editor's web page in headless Chromium, against the local server: the picture against the
+// script host's, the track folder kept in the browser, uploads, downloads, the keys the browser would
+// take, and how the program's end is shown.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  asScript, canvasPixels, catchDownloads, decodePng, firstDifference, launchBrowser, missingForTests,
+  openEditor, perform, realTracksMissing, runScript, scratchFolder, settle, startServer, tracksDir,
+} from './harness.mjs';
+
+const missing = missingForTests();
+const noTracks = missing || realTracksMissing();
+
+// Tile 6 picked with the left button and painted into two cells, then tile 13 with the right button
+// into the grid's last cell.
+const kPaint = `
+  move 112 99
+  click left
+  move 206 30
+  click left
+  move 401 135
+  click left
+  move 72 159
+  click right
+  move 583 321
+  click right`;
+
+let server;
+let browser;
+
+async function uploadTracks(page, names) {
+  const input = await page.$('#upload');
+  await input.uploadFile(...names.map((name) => path.join(tracksDir, name)));
+  await page.waitForFunction(
+    (wanted) => wanted.every((name) => [...document.querySelectorAll('#tracks .name')].some((e) => e.textContent === name)),
+    {}, names);
+  await settle(page);
+}
+
+const listedNames = (page) => page.$$eval('#tracks .name', (items) => items.map((item) => item.textContent));
+
+async function assertSameAsScriptHost(page, steps, tracks = []) {
+  const scratch = scratchFolder(tracks);
+  try {
+    const expected = runScript(scratch.folder, asScript(steps));
+    assert.equal(expected.exitCode, 124, 'the script host still waits for input at the end');
+    const difference = firstDifference(await canvasPixels(page), expected.pixels);
+    assert.equal(difference, null, difference);
+  } finally {
+    scratch.remove();
+  }
+}
+
+async function withEditor(options, body) {
+  const editor = await openEditor(browser, server.url, options);
+  try {
+    await body(editor);
+    assert.deepEqual(editor.errors, [], 'the page raised no error');
+  } finally {
+    await editor.context.close();
+  }
+}
+
+describe('the web page', { skip: missing ?? false }, () => {
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  describe('shows on its canvas, pixel for pixel, what the script host shows for the same inputs', () => {
+    const cases = [
+      { name: 'as it starts', steps: '' },
+      { name: 'after selecting tiles and painting cells', steps: kPaint },
+      { name: 'after F1 of a real track', steps: 'key F1\ntext track07\nkey Enter', tracks: ['track07.trk'] },
+      { name: 'after painting, then F4 and Y', steps: `${kPaint}\nkey F4\nkey Y` },
+    ];
+    for (const c of cases) {
+      test(c.name, { skip: (c.tracks && noTracks) ?? false }, () => withEditor({}, async ({ page }) => {
+        if (c.tracks) await uploadTracks(page, c.tracks);
+        await perform(page, c.steps);
+        await assertSameAsScriptHost(page, c.steps, c.tracks);
+      }));
+    }
+  });
+
+  test('F2 to a new name keeps the file in the browser: after a reload it is listed, F1 loads it, and '
+    + 'it downloads as the 1802 bytes the desktop makes', () => withEditor({}, async ({ page, context }) => {
+    const save = `${kPaint}\nkey F2\ntext my new track\nkey Enter`;
+    await perform(page, save);
+    assert.deepEqual(await listedNames(page), ['mynewtrack.trk']);
+
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await listedNames(page), ['mynewtrack.trk'], 'listed after the reload');
+    const load = 'key F1\ntext mynewtrack\nkey Enter';
+    await perform(page, load);
+
+    const scratch = scratchFolder();
+    const downloads = await catchDownloads(browser, context);
+    try {
+      runScript(scratch.folder, asScript(save));
+      const desktopBytes = readFileSync(path.join(scratch.folder, 'mynewtrack.trk'));
+      assert.equal(desktopBytes.length, 1802);
+      const loaded = runScript(scratch.folder, asScript(load));
+      assert.equal(firstDifference(await canvasPixels(page), loaded.pixels), null, 'F1 after the reload');
+
+      await page.click('#tracks li:first-child .download');
+      const file = await downloads.next();
+      assert.equal(file.name, 'mynewtrack.trk');
+      assert.ok(file.bytes.equals(desktopBytes), 'the downloaded bytes are the desktop\'s');
+    } finally {
+      scratch.remove();
+      downloads.remove();
+    }
+  }));
+
+  test('an uploaded real track loads with F1 and saves back with F2 byte for byte',
+    { skip: noTracks ?? false }, () => withEditor({}, async ({ page, context }) => {
+      await uploadTracks(page, ['track03.trk']);
+      const steps = 'key F1\ntext track03\nkey Enter\nkey F2\ntext track03\nkey Enter\nkey y';
+      await perform(page, steps);
+      const downloads = await catchDownloads(browser, context);
+      try {
+        await page.click('#tracks li:first-child .download');
+        const file = await downloads.next();
+        assert.ok(file.bytes.equals(readFileSync(path.join(tracksDir, 'track03.trk'))));
+        await assertSameAsScriptHost(page, steps, ['track03.trk']);
+      } finally {
+        downloads.remove();
+      }
+    }));
+
+  test('F1, F3, F5 and Backspace do only what the editor does with them', () => withEditor({}, async ({ page }) => {
+    await page.evaluate(() => {
+      window.stillTheSamePage = true;
+      window.leftToTheBrowser = [];
+      window.addEventListener('keydown', (event) => {
+        if (!event.defaultPrevented) window.leftToTheBrowser.push(event.key);
+      });
+    });
+    const pagesBefore = (await browser.pages()).length;
+    const url = page.url();
+    // F5 does nothing, F3 asks and N says no, F1 asks for a name, Backspace takes back the b.
+    const steps = 'key F5\nkey F3\nkey n\nkey F1\ntext ab\nkey Backspace';
+    await perform(page, steps);
+    assert.equal(await page.evaluate(() => window.stillTheSamePage), true, 'F5 reloaded nothing');
+    assert.deepEqual(await page.evaluate(() => window.leftToTheBrowser), []);
+    assert.equal((await browser.pages()).length, pagesBefore, 'no help page opened');
+    assert.equal(page.url(), url, 'Backspace went nowhere');
+    await assertSameAsScriptHost(page, steps);
+  }));
+
+  describe('shows how the program ended, as text with a button that starts it again', () => {
+    const ctrlC = async (page) => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+    };
+    const cases = [
+      { name: 'F3 and Y: the six closing lines', steps: 'key F3\nkey Y', exitCode: 0, lines: 6 },
+      // Asked to clear, the editor waits for a key: Ctrl+C ends it there, without a word.
+      { name: 'Ctrl+C: nothing, as after Ctrl+Break', steps: 'key F4', then: ctrlC, exitCode: 255, lines: 0 },
+    ];
+    for (const c of cases) {
+      test(c.name, () => withEditor({}, async ({ page }) => {
+        await perform(page, c.steps);
+        if (c.then) await c.then(page);
+        await page.waitForFunction(() => Module.brekko.stats.ended);
+        assert.equal(await page.evaluate(() => Module.brekko.stats.exitCode), c.exitCode);
+        const shown = await page.$eval('#console', (e) => e.textContent);
+        if (c.lines) {
+          const scratch = scratchFolder();
+          try {
+            const desktop = runScript(scratch.folder, asScript(c.steps));
+            assert.equal(desktop.exitCode, c.exitCode);
+            assert.equal(shown, desktop.printed);
+          } finally {
+            scratch.remove();
+          }
+        }
+        assert.equal(shown.split('\n').length - 1, c.lines);
+        assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'the picture is gone');
+        await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+        await settle(page);
+        assert.equal(await page.evaluate(() => Module.brekko.stats.ended), false, 'running again');
+        await assertSameAsScriptHost(page, '');
+      }));
+    }
+  });
+
+  test('a program that cannot be loaded is said so, with the button to try again', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url().endsWith('.wasm')) request.respond({ status: 404, body: 'gone' });
+        else request.continue();
+      });
+      await page.goto(server.url);
+      await page.waitForFunction(() => !document.querySelector('#ended').hidden);
+      assert.match(await page.$eval('#console', (e) => e.textContent), /could not/);
+      assert.equal(await page.$eval('#restart', (e) => e.textContent), 'Start again');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('files added by upload or drop: a clash asks first, names the editor cannot open are refused, '
+    + 'delete asks and removes', () => withEditor({ answers: [] }, async ({ page, questions, answers }) => {
+    const drop = (files) => page.evaluate((list) => {
+      const transfer = new DataTransfer();
+      for (const file of list) transfer.items.add(new File([new Uint8Array(file.bytes)], file.name));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, files);
+    const folderBytes = (name) => page.evaluate((n) => Array.from(FS.readFile(`/tracks/${n}`)), name);
+    const until = async (check) => {
+      await page.waitForFunction(check);
+      await settle(page);
+    };
+
+    await drop([{ name: 'Hill Climb.TRK', bytes: [1, 2, 3] }, { name: 'notes.txt', bytes: [4] },
+      { name: '.trk', bytes: [5] }, { name: `${'x'.repeat(76)}.trk`, bytes: [6] }]);
+    await until(() => document.querySelector('#status').textContent.includes('Not a track file'));
+    assert.deepEqual(await listedNames(page), ['HillClimb.trk'], 'kept under the name F1 makes of it');
+    const status = await page.$eval('#status', (e) => e.textContent);
+    for (const refused of ['notes.txt', '.trk', 'x'.repeat(76)]) assert.ok(status.includes(refused), status);
+
+    answers.push(false);
+    await drop([{ name: 'HillClimb.trk', bytes: [9, 9] }]);
+    await until(() => document.querySelector('#status').textContent === '');
+    assert.deepEqual(await folderBytes('HillClimb.trk'), [1, 2, 3], 'kept when the answer is no');
+    answers.push(true);
+    await drop([{ name: 'HillClimb.trk', bytes: [9, 9] }]);
+    await until(() => document.querySelector('#status').textContent.startsWith('Added'));
+    assert.deepEqual(await folderBytes('HillClimb.trk'), [9, 9], 'replaced when the answer is yes');
+    assert.equal(questions.length, 2);
+    assert.match(questions[0], /HillClimb\.trk.*Replace/);
+
+    answers.push(false);
+    await page.click('#tracks li:first-child .delete');
+    assert.deepEqual(await listedNames(page), ['HillClimb.trk'], 'kept when the answer is no');
+    answers.push(true);
+    await page.click('#tracks li:first-child .delete');
+    await settle(page);
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await listedNames(page), [], 'gone, also after a reload');
+    assert.match(questions[3], /Delete HillClimb\.trk/);
+  }));
+
+  test('PrintScreen and Ctrl+F5 download the picture of the screen', () => withEditor({}, async ({ page, context }) => {
+    await perform(page, kPaint);
+    const downloads = await catchDownloads(browser, context);
+    try {
+      const canvas = await canvasPixels(page);
+      await page.keyboard.press('PrintScreen');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('F5');
+      await page.keyboard.up('Control');
+      const shots = [await downloads.next(), await downloads.next()];
+      assert.deepEqual(shots.map((s) => s.name).sort(), ['shot0001.png', 'shot0002.png']);
+      for (const shot of shots) {
+        const picture = decodePng(shot.bytes);
+        assert.equal(firstDifference(picture.pixels, canvas), null, shot.name);
+      }
+      assert.equal(await page.evaluate(() => Module.brekko.stats.ended), false, 'Ctrl+F5 reloaded nothing');
+    } finally {
+      downloads.remove();
+    }
+  }));
+});
