@@ -14,11 +14,14 @@
 #include <cstdlib>
 #include <random>
 
+#include "machine/host.h"
+
 namespace disk {
 
 struct Access {
   static int& Fd(Handle& file) { return file.fd_; }
   static int Fd(const Handle& file) { return file.fd_; }
+  static void NoteChange(const Handle& file) { file.changed_ = true; }
 };
 
 namespace {
@@ -70,6 +73,12 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// A host that keeps the disk elsewhere (the web page's browser storage) saves it after each change.
+int Changed(int result) {
+  if (result == 0) host::FilesChanged();
+  return result;
+}
+
 // A file or folder that keeps nothing to flush (a device, some file systems' folders) says EINVAL.
 int Synced(int result) {
   if (result == 0 || errno == EINVAL) return 0;
@@ -79,13 +88,15 @@ int Synced(int result) {
 }  // namespace
 
 Handle::~Handle() {
-  if (fd_ >= 0) ::close(fd_);
+  Close();
 }
 
 int Handle::Close() {
   if (fd_ < 0) return 0;
   const int closed = ::close(fd_);
   fd_ = -1;
+  if (changed_) host::FilesChanged();
+  changed_ = false;
   return closed == 0 ? 0 : errno;
 }
 
@@ -153,6 +164,7 @@ int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes)
     const ssize_t n = ::pwrite(Access::Fd(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
+    if (n > 0) Access::NoteChange(file);
     // A file ends short of what was written only when the disk or the limit has no more room.
     return static_cast<std::size_t>(n) == bytes.size() ? 0 : ENOSPC;
   }
@@ -160,7 +172,9 @@ int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes)
 
 int Truncate(const Handle& file, uint64_t size) {
   IgnoreFileSizeSignal();
-  return ::ftruncate(Access::Fd(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
+  if (::ftruncate(Access::Fd(file), static_cast<off_t>(size)) != 0) return errno;
+  Access::NoteChange(file);
+  return 0;
 }
 
 int Flush(const Handle& file) {
@@ -201,16 +215,16 @@ int Replace(const std::string& from, const std::string& to, bool& undo) {
   // Exchanged, the old file stays reachable until the change is known to be on the disk.
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
     undo = true;
-    return 0;
+    return Changed(0);
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return Changed(::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
 }
 
-int PutBack(const std::string& from, const std::string& to) {
+int PutBack([[maybe_unused]] const std::string& from, [[maybe_unused]] const std::string& to) {
 #ifdef RENAME_EXCHANGE
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+  return Changed(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno);
 #else
   return ENOTSUP;
 #endif
@@ -218,18 +232,30 @@ int PutBack(const std::string& from, const std::string& to) {
 
 int PlaceNew(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Changed(0);
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
   // A file system that cannot rename without replacing: a second name, which link never takes from
   // another file, then the hidden one goes.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return Changed(0);
+  }
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no second names. Its program is the only one on it and runs on one
+  // thread, so no file can take the name between the look and the rename.
+  if (errno == EMLINK) {
+    struct stat there {};
+    if (::lstat(to.c_str(), &there) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return Changed(::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
+  }
+#endif
+  return errno;
 }
 
 int Remove(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  return Changed(::unlink(path.c_str()) == 0 ? 0 : errno);
 }
 
 int FlushFolderOf(const std::string& path) {

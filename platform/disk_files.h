@@ -9,7 +9,8 @@
 
 namespace disk {
 
-// An open file or folder, closed when it goes. Close() reports the close's own failure.
+// An open file or folder, closed when it goes. Close() reports the close's own failure. A file that was
+// written to tells the host when it is closed, as a removal or a change of names does.
 class Handle {
  public:
   Handle() = default;
@@ -23,6 +24,7 @@ class Handle {
  private:
   friend struct Access;
   int fd_ = -1;
+  mutable bool changed_ = false;
 };
 
 struct Info {

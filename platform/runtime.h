@@ -42,8 +42,6 @@ void SeekRecord(FileHandle& f, int32_t record);
 void ReadRecord(FileHandle& f, void* record);
 void WriteRecord(FileHandle& f, const void* record);
 void CloseFile(FileHandle& f);
-// Removes a file by name. False when it could not be removed.
-bool RemoveFile(const std::string& name);
 
 // The I/O test: on, a failed file or console operation ends the program with the run-time error report;
 // off, the code is only recorded until TakeIoResult takes it.

@@ -193,9 +193,3 @@ void CloseFile(FileHandle& f) {
   NoteClosed(f);
   if (!closed) runtime::IoFailed(CodeForErrno(error), site);
 }
-
-bool RemoveFile(const std::string& name) {
-  if (unlink(name.c_str()) != 0) return false;
-  host::FilesChanged();
-  return true;
-}

@@ -20,6 +20,7 @@ struct HostState {
   bool displayOpen = false;
   bool failConsole = false;
   int filesChanged = 0;
+  std::function<void()> filesWatcher;
   std::string consoleText;
   std::vector<std::string> consoleLines;
   bool lineOpen = false;  // the last console line has not been ended yet
@@ -93,6 +94,7 @@ uint32_t Now() { return Counter(); }
 std::size_t EventsLeft() { return state.events.size() - state.next; }
 void FailConsoleWrites(bool fail) { state.failConsole = fail; }
 int FilesChangedCount() { return state.filesChanged; }
+void WatchFilesChanged(std::function<void()> watcher) { state.filesWatcher = std::move(watcher); }
 
 std::vector<machine::PagePixels> TakeScreenshots() {
   return std::exchange(state.screenshots, {});
@@ -154,6 +156,9 @@ bool WriteConsole(std::string_view text) {
   return true;
 }
 
-void FilesChanged() { ++script::state.filesChanged; }
+void FilesChanged() {
+  ++script::state.filesChanged;
+  if (script::state.filesWatcher) script::state.filesWatcher();
+}
 
 }  // namespace host

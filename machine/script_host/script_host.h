@@ -3,6 +3,7 @@
 // the program waits for input and the script has nothing left, ScriptExhausted is thrown out of the wait.
 // harness/script_run.h runs a whole program on it.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ uint32_t Now();
 std::size_t EventsLeft();
 // Makes the next WriteConsole fail (a full or closed standard output).
 void FailConsoleWrites(bool fail);
-// How often the program has told the host that files changed (a written file closed, a file removed).
+// How often the program has told the host that files changed (a written file closed, a file removed or
+// renamed), and a watcher called each time, so that a test can see what the disk held at that moment.
 int FilesChangedCount();
+void WatchFilesChanged(std::function<void()> watcher);
 
 // Page 0 as it stood at each time of Options::screenshotsAtMs the clock has passed, handed over once.
 std::vector<machine::PagePixels> TakeScreenshots();

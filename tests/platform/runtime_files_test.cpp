@@ -359,7 +359,7 @@ TEST_F(RuntimeFiles, APendingCodeIsTheFirstFailureAndLaterOperationsWaitForItsTa
 }  // namespace
 
 // A host that keeps the disk elsewhere saves it when told: after a file the program made, emptied or
-// wrote to is closed (or reopened), and after a removal; never for a file only read, nor for a stream.
+// wrote to is closed (or reopened); never for a file only read, nor for a stream.
 TEST_F(RuntimeFiles, TheHostHearsOfEveryChangedFileOnceItIsClosedAndOfNothingElse) {
   support::WriteBytes("old.trk", {1, 2, 3});
   const uint8_t byte = 9;
@@ -417,13 +417,10 @@ TEST_F(RuntimeFiles, TheHostHearsOfEveryChangedFileOnceItIsClosedAndOfNothingEls
          CloseFile(f);
        },
        0},
-      {"a file removed", [] { EXPECT_TRUE(RemoveFile("new.trk")); }, 1},
-      {"a missing file not removed", [] { EXPECT_FALSE(RemoveFile("new.trk")); }, 0},
   };
   for (const Case& c : cases) {
     const int before = script::FilesChangedCount();
     IoResultOf(c.op);
     EXPECT_EQ(script::FilesChangedCount() - before, c.told) << c.what;
   }
-  EXPECT_FALSE(fs::exists("new.trk"));
 }

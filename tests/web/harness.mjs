@@ -3,7 +3,7 @@
 // host for the picture to compare with.
 import { spawn, spawnSync } from 'node:child_process';
 import {
-  chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
+  chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -268,32 +268,43 @@ export const asScript = (steps) =>
     .join('\n') + '\n';
 
 // ---- Downloads -------------------------------------------------------------------------------------
-// Lets the context download into a fresh folder; next() waits for the next finished file.
+// Lets the context download into a fresh folder, each file under a name of its own; next() waits for
+// the next finished download and gives the name the page gave it and its bytes.
 export async function catchDownloads(browser, context) {
   const folder = mkdtempSync(path.join(tmpdir(), 'brekko-downloads-'));
   const session = await browser.target().createCDPSession();
+  const names = new Map();
+  const finished = [];
+  let waiting = null;
+  session.on('Browser.downloadWillBegin', (event) => names.set(event.guid, event.suggestedFilename));
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state !== 'completed') return;
+    finished.push({ name: names.get(event.guid), bytes: readFileSync(path.join(folder, event.guid)) });
+    if (waiting) waiting();
+  });
   await session.send('Browser.setDownloadBehavior', {
-    behavior: 'allow',
+    behavior: 'allowAndName',
     browserContextId: context.id,
     downloadPath: folder,
     eventsEnabled: true,
   });
-  const taken = new Set();
   return {
-    folder,
     async next(timeoutMs = 10000) {
-      const deadline = Date.now() + timeoutMs;
-      for (;;) {
-        const done = readdirSync(folder).filter((n) => !n.endsWith('.crdownload') && !taken.has(n));
-        if (done.length) {
-          taken.add(done[0]);
-          await new Promise((resolve) => setTimeout(resolve, 50));
-          return { name: done[0], bytes: readFileSync(path.join(folder, done[0])) };
-        }
-        if (Date.now() > deadline) throw new Error('no download came');
-        await new Promise((resolve) => setTimeout(resolve, 25));
+      if (!finished.length) {
+        await new Promise((resolve, reject) => {
+          const timer = setTimeout(() => reject(new Error('no download came')), timeoutMs);
+          waiting = () => {
+            clearTimeout(timer);
+            resolve();
+          };
+        });
+        waiting = null;
       }
+      return finished.shift();
     },
-    remove: () => rmSync(folder, { recursive: true, force: true }),
+    remove: () => {
+      session.detach().catch(() => {});
+      rmSync(folder, { recursive: true, force: true });
+    },
   };
 }

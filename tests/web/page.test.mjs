@@ -121,21 +121,33 @@ describe('the web page', { skip: missing ?? false }, () => {
     }
   }));
 
-  test('an uploaded real track loads with F1 and saves back with F2 byte for byte',
-    { skip: noTracks ?? false }, () => withEditor({}, async ({ page, context }) => {
-      await uploadTracks(page, ['track03.trk']);
-      const steps = 'key F1\ntext track03\nkey Enter\nkey F2\ntext track03\nkey Enter\nkey y';
-      await perform(page, steps);
-      const downloads = await catchDownloads(browser, context);
-      try {
-        await page.click('#tracks li:first-child .download');
-        const file = await downloads.next();
-        assert.ok(file.bytes.equals(readFileSync(path.join(tracksDir, 'track03.trk'))));
-        await assertSameAsScriptHost(page, steps, ['track03.trk']);
-      } finally {
-        downloads.remove();
-      }
-    }));
+  test('an uploaded real track loads with F1 and saves back with F2 byte for byte; painted and saved '
+    + 'again, it is after a reload what the desktop makes of it', { skip: noTracks ?? false },
+  () => withEditor({}, async ({ page, context }) => {
+    await uploadTracks(page, ['track03.trk']);
+    const original = readFileSync(path.join(tracksDir, 'track03.trk'));
+    const downloads = await catchDownloads(browser, context);
+    const scratch = scratchFolder(['track03.trk']);
+    try {
+      await perform(page, 'key F1\ntext track03\nkey Enter\nkey F2\ntext track03\nkey Enter\nkey y');
+      await page.click('#tracks li:first-child .download');
+      assert.ok((await downloads.next()).bytes.equals(original), 'saved back as it was');
+
+      const paintAndSave = `key F1\ntext track03\nkey Enter\n${kPaint}\nkey F2\ntext track03\nkey Enter\nkey y`;
+      await perform(page, paintAndSave);
+      await page.reload();
+      await settle(page);
+      await page.click('#tracks li:first-child .download');
+      const saved = (await downloads.next()).bytes;
+      runScript(scratch.folder, asScript(paintAndSave));
+      const desktop = readFileSync(path.join(scratch.folder, 'track03.trk'));
+      assert.ok(!desktop.equals(original), 'the painting changed the track');
+      assert.ok(saved.equals(desktop), 'the rewritten track was kept as the desktop writes it');
+    } finally {
+      downloads.remove();
+      scratch.remove();
+    }
+  }));
 
   test('F1, F3, F5 and Backspace do only what the editor does with them', () => withEditor({}, async ({ page }) => {
     await page.evaluate(() => {
