@@ -9,8 +9,9 @@
 
 namespace disk {
 
-// An open file or folder, closed when it goes. Close() reports the close's own failure. A file that was
-// written to tells the host when it is closed, as a removal or a change of names does.
+// An open file or folder, closed when it goes. Close() reports the close's own failure. Where a host keeps
+// the disk elsewhere (the web page), closing a file that was written to tells it, as a removal or a
+// change of names does.
 class Handle {
  public:
   Handle() = default;

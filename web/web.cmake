@@ -20,6 +20,7 @@ add_library(machine STATIC ${MACHINE_SOURCES})
 target_include_directories(machine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 brko_web_sources(PLATFORM_SOURCES platform/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/disk_files_windows\\.cpp$")  # the POSIX calls serve here
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_link_libraries(platform PUBLIC machine)
 
