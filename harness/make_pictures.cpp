@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kUsage = 2;
 constexpr std::array kIconSizes = {16, 32, 48, 64, 128, 256};
-constexpr int16_t kBlack = 0, kWhite = 15;
 
 // On a 4:3 monitor an EGA pixel of 640 x 350 is this many times as tall as it is wide.
 constexpr double kPixelAspect = (3.0 / 350.0) / (4.0 / 640.0);
@@ -66,9 +65,9 @@ void DrawLegend() {
     for (int16_t y = 0; y < kTileHeight; ++y) {
       for (int16_t x = 0; x < kTileWidth; ++x) {
         SetActivePage(1);
-        const int16_t colour = GetPixel(x, y);
+        const int16_t color = GetPixel(x, y);
         SetActivePage(0);
-        SetFillStyle(SolidFill, colour);
+        SetFillStyle(SolidFill, color);
         Bar(static_cast<int16_t>(left + x * kBlockX), static_cast<int16_t>(top + y * kBlockY),
             static_cast<int16_t>(left + (x + 1) * kBlockX - 1),
             static_cast<int16_t>(top + (y + 1) * kBlockY - 1));
@@ -77,7 +76,7 @@ void DrawLegend() {
     SetActivePage(0);
     const std::string number = std::to_string(tile);
     const int16_t width = kTileWidth * kBlockX;
-    SetColor(kWhite);
+    SetColor(White);
     OutTextXY(static_cast<int16_t>(left + (width - TextWidth(number)) / 2),
               static_cast<int16_t>(top + kTileHeight * kBlockY + kNumberGap), number);
   }
@@ -89,7 +88,7 @@ void DrawPictures() {
   if (GraphResult() != grOk) return;
   graphicsOn = true;
   BuildTileImages();
-  SetFillStyle(SolidFill, kBlack);
+  SetFillStyle(SolidFill, Black);
   Bar(0, 0, GetMaxX(), GetMaxY());
   if (drawLegend) {
     DrawLegend();
@@ -108,7 +107,7 @@ machine::RgbImage Crop(const machine::RgbImage& screen, int width, int height) {
 }
 
 // The tiles as the monitor shows them, scaled to size x size: each icon pixel is the average of the
-// screen area it covers, so that small icons keep the colours' balance instead of losing thin lines.
+// screen area it covers, so that small icons keep the colors' balance instead of losing thin lines.
 machine::RgbImage Icon(const machine::RgbImage& tiles, int size) {
   machine::RgbImage icon{size, size, std::vector<uint32_t>(static_cast<std::size_t>(size) * size)};
   const double shownHeight = tiles.height * kPixelAspect;  // in units of one pixel's width

@@ -13,6 +13,7 @@ function(brko_install_program target manpage)
 endfunction()
 
 brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
+brko_install_program(brekko-track ${CMAKE_SOURCE_DIR}/harness/track_tool/brekko-track.1)
 install(FILES ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR DESTINATION ${BRKO_DATA_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

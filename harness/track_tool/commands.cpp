@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/tile_images.h"
+#include "desktop/program_folders.h"
 #include "harness/track_tool/terrain_text.h"
 #include "harness/track_tool/track_access.h"
 #include "platform/graph.h"
@@ -77,17 +78,13 @@ int WritePicture(const std::string& path, const machine::EgaImage& image) {
   return Fail(path, ErrnoReason(error, "the picture cannot be written"));
 }
 
-// The driver and font files the pictures are drawn with: beside the executable in a build, in the
-// installed data folder beside its bin folder otherwise. Never the current directory, which may be a
-// game's folder holding a driver of another format.
+// The driver and font files the pictures are drawn with: where the editor's installed copies are (the
+// data folder beside the bin folder), or beside the executable in a build. Never the current directory,
+// which may be a game's folder holding a driver of another format.
 std::optional<std::string> SupportFolder() {
   std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  const fs::path bin = executable.parent_path();
-  for (const fs::path& folder : {bin, bin / ".." / "share" / "brekko-terrain"}) {
-    if (fs::is_regular_file(folder / std::string(kDriverFileName), error))
-      return folder.lexically_normal().string();
+  for (const std::string& folder : desktop::ProgramDataFolders()) {
+    if (fs::is_regular_file(fs::path(folder) / std::string(kDriverFileName), error)) return folder;
   }
   return std::nullopt;
 }
@@ -95,7 +92,8 @@ std::optional<std::string> SupportFolder() {
 int StartPictures() {
   const std::optional<std::string> folder = SupportFolder();
   if (!folder)
-    return Fail(std::string(kDriverFileName), "not found beside brekko-track or in ../share/brekko-terrain");
+    return Fail(std::string(kDriverFileName),
+                "not found in the installed data folder or beside brekko-track");
   std::string reason;
   if (!StartDrawing(*folder, reason)) return Fail(*folder + "/" + std::string(kDriverFileName), reason);
   return kDone;

@@ -183,4 +183,23 @@ TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
   EXPECT_EQ(support::ReadBytes(root.File("race.trk")), track);
 }
 
+// brekko-track, installed beside the editor with its manual page, draws with the installed driver and
+// font from any folder, also once the install is moved.
+TEST_F(Installed, BrekkoTrackDrawsWithTheInstalledFilesFromAnyFolder) {
+  EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man1/brekko-track.1"));
+  std::vector<uint8_t> track(1802, 0);
+  for (int i = 901; i <= 1800; ++i) track[i] = static_cast<uint8_t>(i % 19);
+  support::WriteBytes(root.File("race.trk"), track);
+  const std::string moved = root.File("moved");
+  fs::rename(prefix, moved);
+  const Ran ran =
+      RunToEnd({moved + "/bin/brekko-track", "png", "--screen", root.File("race.trk"), root.File("race.png")},
+               EnvironmentWithout({}), "/");
+  ASSERT_EQ(ran.exitCode, 0) << ran.err;
+  machine::RgbImage picture;
+  ASSERT_TRUE(machine::ReadPng(root.File("race.png"), picture));
+  EXPECT_TRUE(SameScreen(
+      picture, ScriptedScreen({KeyStep("F1"), TextStep("race"), KeyStep("Enter")}, {{"race.trk", track}})));
+}
+
 }  // namespace

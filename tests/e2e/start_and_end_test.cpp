@@ -12,6 +12,7 @@
 #include "app/editor.h"
 #include "harness/script_run.h"
 #include "machine/video.h"
+#include "platform/graph.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"
@@ -20,9 +21,9 @@ namespace {
 
 using namespace e2e;
 
-constexpr uint32_t kLightRed = machine::kEgaPalette[12];
-constexpr uint32_t kLightMagenta = machine::kEgaPalette[13];
-constexpr uint32_t kBlack = machine::kEgaPalette[0];
+constexpr uint32_t kLightRed = machine::kEgaPalette[LightRed];
+constexpr uint32_t kLightMagenta = machine::kEgaPalette[LightMagenta];
+constexpr uint32_t kBlack = machine::kEgaPalette[Black];
 
 // How many pixels of the rectangle have the color.
 int CountColor(const machine::RgbImage& image, int left, int top, int right, int bottom, uint32_t color) {

@@ -24,7 +24,7 @@ int RunChild(const std::vector<std::string>& argv, const std::string& outPath, c
   if (pid < 0) return -1;
   if (pid == 0) {
     // Only calls that are safe between fork and exec.
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(limits.inputPath.c_str(), O_RDONLY);
     const int out = capturing ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);

@@ -7,6 +7,7 @@ namespace support {
 
 struct ChildLimits {
   long fileSizeBytes = -1;  // the largest file the child may write (ulimit -f), -1 for none
+  std::string inputPath = "/dev/null";  // what the child reads as its standard input
 };
 
 // Runs argv[0] (a path) with its standard output and error going to the given files, or with an empty

@@ -17,7 +17,7 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 TEST(TrackText, ExportThenImportIntoACopyGivesBackEveryRealTrackByteForByte) {
-  SKIP_WITHOUT_THE_REAL_TRACKS();
+  SKIP_WITHOUT_REAL_TRACKS();
   support::ScratchDir dir;
   WriteText("other.txt", TextOf(SampleTerrain()));
   for (const std::string& track : support::TrackFiles()) {

@@ -56,7 +56,7 @@ machine::PagePixels EditorScreen(const std::string& typedName = "") {
 }
 
 TEST(TrackPictures, EveryRealTrackIsTheGridAsTheEditorShowsItAfterF1) {
-  SKIP_WITHOUT_THE_REAL_TRACKS();
+  SKIP_WITHOUT_REAL_TRACKS();
   support::ScratchDir dir;
   const std::vector<std::string> tracks = support::TrackFiles();
   // All at once into a folder, as a player would make them.
@@ -73,7 +73,7 @@ TEST(TrackPictures, EveryRealTrackIsTheGridAsTheEditorShowsItAfterF1) {
 }
 
 TEST(TrackPictures, TheWholeScreenIsTheEditorsWithTheTrackLoaded) {
-  SKIP_WITHOUT_THE_REAL_TRACKS();
+  SKIP_WITHOUT_REAL_TRACKS();
   support::ScratchDir dir;
   // A flat track shows the screen the editor starts with; another shows the screen after its F1.
   support::CopyFile(support::TracksDir() + "/track03.trk", "track03.trk");

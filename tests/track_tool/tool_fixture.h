@@ -1,22 +1,16 @@
 #pragma once
 // What the brekko-track tests share: the tool run as a process, and terrains and track files made to
 // measure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/terrain_map.h"
 #include "app/track_file.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace track_tool_test {
@@ -28,11 +22,6 @@ struct Finished {
   int exitCode = -1;
   std::string out, err;
 };
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline std::string ToolPath() {
   return support::BuildDir() + "/brekko-track";
@@ -46,30 +35,10 @@ inline Finished RunProgramAt(const std::string& program, std::vector<std::string
                              const std::string& outputPath = "tool-out.txt", long fileSizeLimit = -1) {
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
   Finished finished;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(inputPath.c_str(), O_RDONLY);
-    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("tool-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    if (fileSizeLimit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  if (pid > 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  finished.out = ReadText(outputPath);
-  finished.err = ReadText("tool-err.txt");
+  finished.exitCode = support::RunChild(argv, outputPath, "tool-err.txt", {fileSizeLimit, inputPath});
+  finished.out = support::ReadText(outputPath);
+  finished.err = support::ReadText("tool-err.txt");
   return finished;
 }
 
@@ -103,13 +72,5 @@ inline std::string TextOf(const Terrain& terrain) {
   }
   return text;
 }
-
-inline bool RealTracksThere() {
-  std::error_code error;
-  return std::filesystem::is_directory(support::TracksDir(), error) && !support::TrackFiles().empty();
-}
-
-#define SKIP_WITHOUT_THE_REAL_TRACKS() \
-  if (!RealTracksThere()) GTEST_SKIP() << "no real track files in " << support::TracksDir()
 
 }  // namespace track_tool_test
