@@ -20,7 +20,7 @@ struct ScreenState {
   int page = -1;
   uint64_t writes = 0;
   uint64_t cursorChanges = UINT64_MAX;
-  machine::PagePixels shown{};  // colour indexes as the canvas shows them
+  machine::PagePixels shown{};  // color indexes as the canvas shows them
   std::array<uint8_t, machine::kScreenWidth * machine::kScreenHeight * 4> rgba{};
   std::array<uint8_t, machine::kArrowWidth * machine::kArrowHeight * 4> arrow{};
 };
@@ -54,10 +54,10 @@ void PaintArrow() {
 
 void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
   for (int x = 0; x < machine::kScreenWidth; ++x) {
-    const uint32_t colour = machine::kEgaPalette[indexes[x] & 0x0F];
-    rgba[x * 4 + 0] = static_cast<uint8_t>(colour >> 16);
-    rgba[x * 4 + 1] = static_cast<uint8_t>(colour >> 8);
-    rgba[x * 4 + 2] = static_cast<uint8_t>(colour);
+    const uint32_t color = machine::kEgaPalette[indexes[x] & 0x0F];
+    rgba[x * 4 + 0] = static_cast<uint8_t>(color >> 16);
+    rgba[x * 4 + 1] = static_cast<uint8_t>(color >> 8);
+    rgba[x * 4 + 2] = static_cast<uint8_t>(color);
     rgba[x * 4 + 3] = 255;
   }
 }
