@@ -5,7 +5,8 @@
 //   brekko-track import TRACK TEXT|-
 //   brekko-track info TRACK
 //   brekko-track diff A B [--png OUT.png [--scale N] [--screen]]
-// Git calls `diff` as an external diff driver with seven arguments: PATH OLD HEX MODE NEW HEX MODE.
+// Git calls `diff` as an external diff driver with seven arguments (PATH OLD HEX MODE NEW HEX MODE), nine
+// for a rename, or the path alone while it is unmerged.
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -130,11 +131,15 @@ int Run(const std::vector<std::string>& all) {
     track_tool::DiffRequest request;
     request.png = words.png;
     request.picture = words.picture;
-    if (plain.size() == 7 && !words.png) {
-      // git's external diff: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE
-      request.gitPath = plain[0];
+    if ((plain.size() == 7 || plain.size() == 9) && !words.png) {
+      // git's external diff: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE, and for a rename
+      // NEW-PATH and a message as well.
+      request.gitPath = plain.size() == 9 ? plain[0] + " -> " + plain[7] : plain[0];
       request.a = plain[1];
       request.b = plain[4];
+    } else if (plain.size() == 1 && !words.png) {
+      // git names an unmerged path alone: there is nothing to compare yet.
+      return track_tool::WriteStandardOutput(plain[0] + ": unmerged\n");
     } else if (plain.size() == 2) {
       request.a = plain[0];
       request.b = plain[1];

@@ -47,11 +47,6 @@ bool WriteAll(std::FILE* out, std::string_view text) {
   return std::fflush(out) == 0 && written && !std::ferror(out);
 }
 
-int WriteStandardOutput(std::string_view text) {
-  if (WriteAll(stdout, text)) return kDone;
-  return Fail("standard output", ErrnoReason(errno, "cannot be written"));
-}
-
 // A file that could not be written whole is removed, so that no half-written picture or text stays.
 int WriteFile(const std::string& path, std::string_view text) {
   errno = 0;
@@ -116,6 +111,11 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
+
+int WriteStandardOutput(std::string_view text) {
+  if (WriteAll(stdout, text)) return kDone;
+  return Fail("standard output", ErrnoReason(errno, "cannot be written"));
+}
 
 int Png(const PngRequest& request) {
   if (request.outFolder) {

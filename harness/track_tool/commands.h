@@ -3,6 +3,7 @@
 // terrains differ, 2 an error, said on standard error with the file it concerns and why.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/track_tool/terrain_picture.h"
@@ -31,5 +32,8 @@ struct DiffRequest {
   std::optional<std::string> gitPath;  // called by git as its external diff: the path in the work tree
 };
 int Diff(const DiffRequest& request);
+
+// Writes text whole to standard output: kDone, or kError said on standard error.
+int WriteStandardOutput(std::string_view text);
 
 }  // namespace track_tool

@@ -165,6 +165,13 @@ TEST(TrackDiff, AsGitsExternalDiffItNamesThePathAndEndsWithZero) {
   const Finished added = RunTool({"diff", "loop.trk", "/dev/null", hex, mode, "new.trk", hex, mode});
   EXPECT_EQ(added.exitCode, 0) << added.err;
   EXPECT_EQ(added.out, "loop.trk: a new track\n");
+  const Finished renamed =
+      RunTool({"diff", "a.trk", "old.trk", hex, mode, "new.trk", hex, mode, "b.trk", "similarity index 90%"});
+  EXPECT_EQ(renamed.exitCode, 0) << renamed.err;
+  EXPECT_EQ(renamed.out, "a.trk -> b.trk: 1 cell differs\n0 0: 0 -> 3\n");
+  const Finished unmerged = RunTool({"diff", "loop.trk"});
+  EXPECT_EQ(unmerged.exitCode, 0) << unmerged.err;
+  EXPECT_EQ(unmerged.out, "loop.trk: unmerged\n");
 }
 
 TEST(TrackInfo, CountsEachTileAndTellsWhetherTheRestIsZero) {
