@@ -3,10 +3,14 @@
 // benchmark looks for), then nothing but waiting for events until it is closed or a key is pressed.
 #include <SDL.h>
 
+#include <string>
+
+#include "machine/program_title.h"
+
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the same window surface the editor draws on
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("Brekko Terrain Editor - V1.1", SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = SDL_CreateWindow(std::string(kProgramTitle).c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, 1280, 960, SDL_WINDOW_RESIZABLE);
   if (!window) return 1;
   SDL_Surface* surface = SDL_GetWindowSurface(window);

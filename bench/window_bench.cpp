@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "machine/program_title.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -174,7 +176,7 @@ Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSec
   const pid_t pid = Spawn({editor}, folder, server.display);
   std::optional<Window> window;
   while (Clock::now() - start < std::chrono::seconds(20)) {
-    if (!window) window = FindWindow(x, DefaultRootWindow(x), "Brekko Terrain Editor - V1.1");
+    if (!window) window = FindWindow(x, DefaultRootWindow(x), std::string(kProgramTitle).c_str());
     if (window && TitleShows(x, *window)) {
       figures.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
