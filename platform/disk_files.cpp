@@ -1,7 +1,6 @@
 // The track file module's system calls, on a POSIX system.
 #include "platform/disk_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -87,19 +86,6 @@ int Synced(int result) {
 
 }  // namespace
 
-Handle::~Handle() {
-  Close();
-}
-
-int Handle::Close() {
-  if (fd_ < 0) return 0;
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (changed_) host::FilesChanged();
-  changed_ = false;
-  return closed == 0 ? 0 : errno;
-}
-
 int Open(const std::string& path, Mode mode, Handle& file) {
   file.Close();
   const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
@@ -130,18 +116,6 @@ int RealPath(const std::string& path, std::string& real) {
   if (!resolved) return errno;
   real = resolved;
   std::free(resolved);
-  return 0;
-}
-
-int ListFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return errno;
-  names.clear();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
   return 0;
 }
 

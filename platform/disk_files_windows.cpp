@@ -2,13 +2,13 @@
 // MoveFileEx, which writes the change through to the disk before it returns, so no folder is flushed;
 // a file's flush is _commit. Windows files have no owner or permission bits to carry over, only the
 // read-only attribute, and a file with it is never rewritten.
-#include <dirent.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdlib>
 #include <random>
 
+#include "machine/host.h"
 #include "machine/posix_names.h"
 #include "platform/disk_files.h"
 
@@ -17,6 +17,7 @@ namespace disk {
 struct Access {
   static int& Fd(Handle& file) { return file.fd_; }
   static int Fd(const Handle& file) { return file.fd_; }
+  static void NoteChange(const Handle& file) { file.changed_ = true; }
 };
 
 namespace {
@@ -102,22 +103,18 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// A host that keeps the disk elsewhere saves it after each change (on Windows there is none, but the
+// calls say what changed as everywhere).
+int Changed(int result) {
+  if (result == 0) host::FilesChanged();
+  return result;
+}
+
 int Moved(BOOL done) {
-  return done ? 0 : ErrnoFor(GetLastError());
+  return Changed(done ? 0 : ErrnoFor(GetLastError()));
 }
 
 }  // namespace
-
-Handle::~Handle() {
-  if (fd_ >= 0) ::_close(fd_);
-}
-
-int Handle::Close() {
-  if (fd_ < 0) return 0;
-  const int closed = ::_close(fd_);
-  fd_ = -1;
-  return closed == 0 ? 0 : errno;
-}
 
 int Open(const std::string& path, Mode mode, Handle& file) {
   file.Close();
@@ -152,18 +149,6 @@ int RealPath(const std::string& path, std::string& real) {
   return 0;
 }
 
-int ListFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return errno;
-  names.clear();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return 0;
-}
-
 int ReadAt(const Handle& file, uint64_t offset, std::span<uint8_t> bytes, std::size_t& got) {
   got = 0;
   const int fd = Access::Fd(file);
@@ -182,12 +167,15 @@ int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes)
   if (::_lseeki64(fd, static_cast<int64_t>(offset), SEEK_SET) < 0) return errno;
   const int n = ::_write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
   if (n < 0) return errno;
+  if (n > 0) Access::NoteChange(file);
   // A file ends short of what was written only when the disk has no more room.
   return static_cast<std::size_t>(n) == bytes.size() ? 0 : ENOSPC;
 }
 
 int Truncate(const Handle& file, uint64_t size) {
-  return ::_chsize_s(Access::Fd(file), static_cast<int64_t>(size));
+  if (const int error = ::_chsize_s(Access::Fd(file), static_cast<int64_t>(size)); error != 0) return error;
+  Access::NoteChange(file);
+  return 0;
 }
 
 int Flush(const Handle& file) {
@@ -237,7 +225,7 @@ int PlaceNew(const std::string& from, const std::string& to) {
 }
 
 int Remove(const std::string& path) {
-  return ::_unlink(path.c_str()) == 0 ? 0 : errno;
+  return Changed(::_unlink(path.c_str()) == 0 ? 0 : errno);
 }
 
 int FlushFolderOf(const std::string& /*path*/) {
