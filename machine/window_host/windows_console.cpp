@@ -13,6 +13,16 @@ bool LeadsSomewhere(DWORD stream) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// A command prompt gives its prompt back at once when it starts a window program, so the user goes on
+// typing there: a Ctrl+C or Ctrl+Break meant for the prompt must not end the editor without a word.
+// Breaking off the editor is its window's business, as on DOS.
+BOOL WINAPI LeaveBreaksToTheWindow(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+// As the process starts, before main: the help and usage texts that main prints reach the prompt too.
+const bool reachedAtStart = (ReachParentConsole(), true);
+
 }  // namespace
 
 void ReachParentConsole() {
@@ -20,9 +30,8 @@ void ReachParentConsole() {
   if (tried) return;
   tried = true;
   const bool output = LeadsSomewhere(STD_OUTPUT_HANDLE), errors = LeadsSomewhere(STD_ERROR_HANDLE);
-  // Attached only now, at the first line, and not at the start: a Ctrl+C typed into that console
-  // meanwhile would end the editor without a word.
   if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  SetConsoleCtrlHandler(LeaveBreaksToTheWindow, TRUE);
   if (!output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
   if (!errors) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
 }

@@ -94,6 +94,27 @@ TEST(WindowsPackage, HoldsTheFiveFilesAndRunsOnABareWindows) {
   EXPECT_NE(readme.find("\r\n"), std::string::npos) << "Notepad's line ends";
 }
 
+// What the command line prints comes out of the Windows build as out of the Linux one.
+TEST(WindowsCommandLine, VersionHelpAndUsageAsOnLinux) {
+  SKIP_WITHOUT_WINE();
+  const support::ScratchDir dir(false);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--help"}, {"--no-such-option"}}) {
+    SCOPED_TRACE(args.front());
+    std::vector<std::string> windows{wine::Program("brekko-terrain.exe")},
+        linux{support::BuildDir() + "/brekko-terrain"};
+    windows.insert(windows.end(), args.begin(), args.end());
+    linux.insert(linux.end(), args.begin(), args.end());
+    const wine::Result there = wine::Run(windows);
+    const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+    const int code = e2e::WaitForExit(e2e::Spawn(linux, e2e::EnvironmentWithout({}), out, err), 10000);
+    const Bytes printed = ReadBytes(out), complained = ReadBytes(err);
+    EXPECT_EQ(there.exitCode, code);
+    EXPECT_EQ(there.output, std::string(printed.begin(), printed.end()));
+    EXPECT_EQ(wine::Lines(there.errors), wine::Lines(std::string(complained.begin(), complained.end())));
+  }
+}
+
 // The tools read their sources as bytes: a checkout with Windows line ends (git's autocrlf) makes the
 // same driver and font files as the Linux tools make from the sources as they are.
 TEST(WindowsTools, MakeTheSupportFilesFromSourcesWithWindowsLineEnds) {

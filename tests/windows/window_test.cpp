@@ -72,14 +72,28 @@ TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
   EXPECT_EQ(wine::Lines(s.editor.Output()), script::Run(EditorMain, quit).console);
 }
 
-// The error line of a failed start reaches standard output too, as a line of Windows text.
+// The error line of a failed start reaches standard output too, as a line of Windows text: the editor
+// and SDL2.dll alone in a folder, with no driver file there or beside them.
 TEST(WineWindow, WithoutTheDriverFileOneLineAndExitCode1) {
   SKIP_WITHOUT_WINE();
   const support::ScratchDir dir(false);
-  EditorProcess editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment());
+  for (const char* file : {"brekko-terrain.exe", "SDL2.dll"})
+    support::CopyFile(wine::Program(file), dir.File(file));
+  EditorProcess editor({"wine", dir.File("brekko-terrain.exe")}, wine::Screen().Environment());
   EXPECT_EQ(editor.WaitForExit(60000), 1);
   EXPECT_EQ(editor.Output(),
             "Graphics error!  Unable to enter EGA 640x350: Device driver file not found (EGAVGA.BGI)\r\n");
+}
+
+// Started in a folder of tracks, as from a command prompt, it finds its files beside the executable.
+TEST(WineWindow, FindsTheDriverAndFontBesideTheExecutable) {
+  SKIP_WITHOUT_WINE();
+  const support::ScratchDir dir(false);
+  EditorProcess editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment());
+  EditorWindow window(wine::Screen(), editor, 60000);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  SideBySide user(window);
+  EXPECT_TRUE(user.Started()) << "the start screen, in the small font";
 }
 
 }  // namespace
