@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Figures {
-  double firstFrameMs = -1;
   double idleCpuPercent = -1;
   double idleWakeupsPerSecond = -1;
   double pacedCpuMs = -1;   // 3 s of moves at 60 a second
@@ -43,6 +43,7 @@ struct Figures {
 };
 
 constexpr int kPacedSeconds = 3;
+constexpr int kFirstFrameRounds = 15;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, const std::string& display,
             int outFd = -1) {
@@ -165,24 +166,58 @@ std::string ScratchFolder() {
   return path;
 }
 
+// Starts the program and waits until its title shows: the time from fork to that, or -1.
+double StartUntilTitleShows(Display* x, const std::string& editor, const std::string& folder,
+                            const Xvfb& server, pid_t& pid) {
+  const auto start = Clock::now();
+  pid = Spawn({editor}, folder, server.display);
+  std::optional<Window> window;
+  while (Clock::now() - start < std::chrono::seconds(20)) {
+    if (!window) window = FindWindow(x, DefaultRootWindow(x), std::string(kProgramTitle).c_str());
+    if (window && TitleShows(x, *window))
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return -1;
+}
+
+// The first frame varies by several milliseconds from one start to the next: the median of starts that
+// take turns, program by program, so that a busy moment of the machine falls on all of them alike.
+std::vector<double> MedianFirstFramesMs(const std::vector<std::string>& programs, const Xvfb& server,
+                                        int rounds) {
+  const std::string folder = ScratchFolder();
+  Display* x = XOpenDisplay(server.display.c_str());
+  if (!x) std::exit(2);
+  XSetErrorHandler(IgnoreXErrors);
+  std::vector<std::vector<double>> times(programs.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      pid_t pid = -1;
+      times[i].push_back(StartUntilTitleShows(x, programs[i], folder, server, pid));
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      XSync(x, False);
+    }
+  }
+  XCloseDisplay(x);
+  fs::remove_all(folder);
+  std::vector<double> medians;
+  for (auto& t : times) {
+    std::sort(t.begin(), t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
+}
+
 Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSeconds) {
   Figures figures;
   const std::string folder = ScratchFolder();
   Display* x = XOpenDisplay(server.display.c_str());
   if (!x) std::exit(2);
   XSetErrorHandler(IgnoreXErrors);
-
-  const auto start = Clock::now();
-  const pid_t pid = Spawn({editor}, folder, server.display);
-  std::optional<Window> window;
-  while (Clock::now() - start < std::chrono::seconds(20)) {
-    if (!window) window = FindWindow(x, DefaultRootWindow(x), std::string(kProgramTitle).c_str());
-    if (window && TitleShows(x, *window)) {
-      figures.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
+  pid_t pid = -1;
+  if (StartUntilTitleShows(x, editor, folder, server, pid) < 0)
+    std::fprintf(stderr, "%s showed no title\n", editor.c_str());
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const double idleStart = CpuSeconds(pid), idleWakeups = Wakeups(pid);
@@ -257,11 +292,16 @@ int main(int argc, char** argv) {
       MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/floor-window", server, idleSeconds);
   const Figures naive =
       MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive", server, idleSeconds);
+  const std::vector<double> firstFrames = MedianFirstFramesMs(
+      {std::string(BRKO_BUILD_DIR) + "/brekko-terrain", std::string(BRKO_BUILD_DIR) + "/bench/floor-window",
+       std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive"},
+      server, kFirstFrameRounds);
   std::printf("| %-38s | %13s | %13s | %11s | %13s |\n", "window host under Xvfb", "editor", "floor",
               "editor/floor", "naive host");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(15, '-').c_str(),
               std::string(15, '-').c_str(), std::string(13, '-').c_str(), std::string(15, '-').c_str());
-  Row("start to first presented frame", ours.firstFrameMs, floor.firstFrameMs, naive.firstFrameMs, "ms");
+  Row(("start to first frame, median of " + std::to_string(kFirstFrameRounds)).c_str(), firstFrames[0],
+      firstFrames[1], firstFrames[2], "ms");
   Row(("CPU while idle (" + std::to_string(idleSeconds) + " s), % of a core").c_str(), ours.idleCpuPercent,
       floor.idleCpuPercent, naive.idleCpuPercent, "%");
   Row("wake-ups a second while idle", ours.idleWakeupsPerSecond, floor.idleWakeupsPerSecond,

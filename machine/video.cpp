@@ -10,8 +10,14 @@ void SetVisiblePage(int page) { video.visiblePage = page & 1; }
 
 void ClearVideo() {
   for (auto& page : video.pages) page.fill(0);
-  for (auto& count : video.writeCount) ++count;
+  for (int page = 0; page < kPageCount; ++page) NoteWrite(page);
   video.visiblePage = 0;
+}
+
+PageSpans TakeWritten(int page) {
+  const PageSpans taken = video.written[page];
+  video.written[page] = {};
+  return taken;
 }
 
 void ComposeScreen(std::span<uint32_t, kScreenWidth * kScreenHeight> rgb, bool withMouseCursor) {

@@ -189,5 +189,5 @@ void PutImage(int16_t x, int16_t y, const void* bitmap, int16_t op) {
       }
     }
   }
-  NoteActiveWrite();
+  NoteActiveWrite(area);
 }

@@ -42,7 +42,7 @@ void PutPixel(int16_t x, int16_t y, int16_t color) {
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
   if (!ClipRect().Contains(sx, sy)) return;
   ActiveRow(sy)[sx] = ColorIndex(color);
-  NoteActiveWrite();
+  NoteActiveWrite({sx, sy, sx, sy});
 }
 
 int16_t GetPixel(int16_t x, int16_t y) {
@@ -55,8 +55,10 @@ int16_t GetPixel(int16_t x, int16_t y) {
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!RequireGraphics()) return;
   const int ox = graph.viewport.x1, oy = graph.viewport.y1;
-  RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColorIndex(graph.color), ClipRect());
-  NoteActiveWrite();
+  const Rect clip = ClipRect();
+  RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColorIndex(graph.color), clip);
+  const Rect box{ox + std::min(x1, x2), oy + std::min(y1, y2), ox + std::max(x1, x2), oy + std::max(y1, y2)};
+  NoteActiveWrite(Intersect(box, clip));
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -67,7 +69,7 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (area.Empty()) return;
   const uint8_t color = FillColor();
   for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, color, area.x2 - area.x1 + 1);
-  NoteActiveWrite();
+  NoteActiveWrite(area);
 }
 
 // A span fill over the seed's 4-connected region. Pending seeds live in a stack the size of the fill

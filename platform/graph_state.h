@@ -22,6 +22,12 @@ struct Rect {
 inline Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
+// The smallest rectangle holding both.
+inline Rect Enclose(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
 
 // A mode as the driver file's mode table describes it.
 struct ModeInfo {
@@ -88,6 +94,10 @@ std::string SupportFilePath(const std::string& folder, std::string_view name);
 
 inline uint8_t* ActiveRow(int y) { return machine::PageRow(graph.activePage, y); }
 inline void NoteActiveWrite() { machine::NoteWrite(graph.activePage); }
+// A write that stayed inside area (already clipped to the screen).
+inline void NoteActiveWrite(const Rect& area) {
+  if (!area.Empty()) machine::NoteWrite(graph.activePage, area.x1, area.y1, area.x2, area.y2);
+}
 inline uint8_t ColorIndex(int color) {
   return static_cast<uint8_t>(color & (machine::kColorCount - 1));
 }

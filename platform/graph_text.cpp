@@ -62,8 +62,10 @@ long TextUnits(std::string_view text) {
 
 int ScaleStroked(long units) { return static_cast<int>(units * graph.text.size / kStrokedUnitSize); }
 
-void DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
+// Each drawing routine gives back the rectangle its pixels fell in.
+Rect DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
   const int size = graph.text.size;
+  Rect drawn;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = BuiltInGlyph(static_cast<uint8_t>(text[i]));
     const int left = x + static_cast<int>(i) * kBuiltInCell * size;
@@ -73,15 +75,19 @@ void DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect&
         const Rect block = Intersect({left + col * size, y + row * size, left + (col + 1) * size - 1,
                                       y + (row + 1) * size - 1},
                                      clip);
+        if (block.Empty()) continue;  // a dot left or right of the clip would make a fill of minus length
         for (int py = block.y1; py <= block.y2; ++py)
           std::fill(ActiveRow(py) + block.x1, ActiveRow(py) + block.x2 + 1, color);
+        drawn = Enclose(drawn, block);
       }
     }
   }
+  return drawn;
 }
 
-void DrawStroked(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
+Rect DrawStroked(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
   long units = 0;
+  Rect drawn;
   for (char c : text) {
     const int index = StrokedGlyphIndex(static_cast<uint8_t>(c));
     const int left = x + ScaleStroked(units);
@@ -89,12 +95,16 @@ void DrawStroked(int x, int y, std::string_view text, uint8_t color, const Rect&
     for (const StrokePoint& p : graph.smallFont.glyphs[index]) {
       const int px = left + ScaleStroked(p.x), py = y + ScaleStroked(p.y);
       // A stroke's first point is drawn too, so that a stroke of one point makes a dot.
-      RasterLine(p.penUp ? px : penX, p.penUp ? py : penY, px, py, color, clip);
+      const int fromX = p.penUp ? px : penX, fromY = p.penUp ? py : penY;
+      RasterLine(fromX, fromY, px, py, color, clip);
+      const Rect stroke{std::min(fromX, px), std::min(fromY, py), std::max(fromX, px), std::max(fromY, py)};
+      drawn = Enclose(drawn, Intersect(stroke, clip));
       penX = px;
       penY = py;
     }
     units += graph.smallFont.advances[index];
   }
+  return drawn;
 }
 
 }  // namespace
@@ -125,12 +135,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
   const uint8_t color = ColorIndex(graph.color);
   const Rect clip = ClipRect();
-  if (Stroked()) {
-    DrawStroked(sx, sy, text, color, clip);
-  } else {
-    DrawBuiltIn(sx, sy, text, color, clip);
-  }
-  NoteActiveWrite();
+  NoteActiveWrite(Stroked() ? DrawStroked(sx, sy, text, color, clip) : DrawBuiltIn(sx, sy, text, color, clip));
 }
 
 void OutText(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "machine/window_host/display.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "machine/mouse_driver.h"
@@ -64,16 +63,15 @@ bool Display::Open() {
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
   NoteDisplayChanged();
-  frame_.fill(0);
   wholeWindow_ = true;
+  shownPage_ = -1;
+  cursorShown_ = {};
   return true;
 }
 
 void Display::Close() {
   if (!window_) return;
-  if (convert_) SDL_FreeSurface(convert_);
-  convert_ = nullptr;
-  target_ = nullptr;
+  target_.Release();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -98,112 +96,126 @@ void Display::ToggleFullScreen() {
   Invalidate();
 }
 
-void Display::Relayout() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made again by SDL after a resize
-  if (convert_) SDL_FreeSurface(convert_);
-  convert_ = nullptr;
-  target_ = surface;
-  if (!surface) return;
-  if (surface->format->BytesPerPixel != 4) {
-    // A rare 15-, 16- or 24-bit visual: scale into 32 bits and let SDL convert on the way out.
-    convert_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-    target_ = convert_;
-    if (!target_) return;
+bool Display::Relayout() {
+  if (!target_.Attach(window_)) return false;
+  for (int i = 0; i < machine::kColorCount; ++i) colors_[i] = target_.Map(machine::kEgaPalette[i]);
+  layout_ = LayoutFor(target_.Width(), target_.Height());
+  for (int x = 0; x <= machine::kScreenWidth; ++x) {
+    columnStart_[x] = FirstOffsetShowing(x, layout_.width, machine::kScreenWidth);
   }
-  for (int i = 0; i < machine::kColorCount; ++i) {
-    const uint32_t rgb = machine::kEgaPalette[i];
-    colors_[i] = SDL_MapRGB(target_->format, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                            static_cast<uint8_t>(rgb));
+  for (int y = 0; y <= machine::kScreenHeight; ++y) {
+    rowStart_[y] = FirstOffsetShowing(y, layout_.height, machine::kScreenHeight);
   }
-  layout_ = LayoutFor(target_->w, target_->h);
-  columnMap_.resize(layout_.width);
-  for (int x = 0; x < layout_.width; ++x)
-    columnMap_[x] = SourceIndex(x, layout_.width, machine::kScreenWidth);
-  rowMap_.resize(layout_.height);
-  for (int y = 0; y < layout_.height; ++y)
-    rowMap_[y] = SourceIndex(y, layout_.height, machine::kScreenHeight);
+  return layout_.width > 0 && layout_.height > 0;
 }
 
-void Display::ComposeFrame() {
-  const machine::PagePixels& page = machine::video.pages[machine::video.visiblePage & 1];
-  next_ = page;
-  // The driver's arrow is an overlay: drawn here, over a copy, never into video memory.
-  const machine::MouseCursorState cursor = machine::MouseCursor();
-  if (cursor.shown) {
-    for (int row = 0; row < machine::kArrowHeight && cursor.y + row < machine::kScreenHeight; ++row) {
-      const char* dots = machine::kArrowShape[row];
-      for (int col = 0; col < machine::kArrowWidth && cursor.x + col < machine::kScreenWidth; ++col) {
-        uint8_t& pixel = next_[(cursor.y + row) * machine::kScreenWidth + cursor.x + col];
-        if (dots[col] == 'X') pixel = 0;
-        if (dots[col] == '#') pixel = 15;
-      }
+namespace {
+
+// The pixels under the driver's arrow: the spans of the rows it covers, clipped to the screen.
+void AddArrow(const machine::MouseCursorState& cursor, machine::PageSpans& spans) {
+  if (!cursor.shown) return;
+  const int begin = cursor.x, end = std::min(cursor.x + machine::kArrowWidth, machine::kScreenWidth);
+  for (int y = cursor.y; y < std::min(cursor.y + machine::kArrowHeight, machine::kScreenHeight); ++y) {
+    machine::RowSpan& span = spans[y];
+    span = span.Empty() ? machine::RowSpan{static_cast<int16_t>(begin), static_cast<int16_t>(end)}
+                        : machine::RowSpan{std::min<int16_t>(span.begin, static_cast<int16_t>(begin)),
+                                           std::max<int16_t>(span.end, static_cast<int16_t>(end))};
+  }
+}
+
+}  // namespace
+
+const uint8_t* Display::SourceRow(int y, int begin, int end) {
+  const uint8_t* row = machine::PageRow(machine::video.visiblePage & 1, y);
+  const machine::MouseCursorState& cursor = cursorShown_;
+  if (!cursor.shown || y < cursor.y || y >= cursor.y + machine::kArrowHeight || end <= cursor.x ||
+      begin >= cursor.x + machine::kArrowWidth) {
+    return row;
+  }
+  // The driver's arrow is an overlay: drawn here, over a copy of the row, never into video memory.
+  std::copy(row + begin, row + end, line_.begin() + begin);
+  const char* dots = machine::kArrowShape[y - cursor.y];
+  for (int x = std::max(begin, cursor.x); x < std::min(end, cursor.x + machine::kArrowWidth); ++x) {
+    const char dot = dots[x - cursor.x];
+    if (dot == 'X') line_[x] = 0;
+    if (dot == '#') line_[x] = 15;
+  }
+  return line_.data();
+}
+
+SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
+  const int left = columnStart_[x1], right = columnStart_[x2];
+  for (int y = y1; y < y2; ++y) {
+    const int top = rowStart_[y], bottom = rowStart_[y + 1];
+    if (top == bottom) continue;  // a window smaller than the screen shows some rows nowhere
+    uint32_t* out = target_.Row(layout_.top + top) + layout_.left;
+    const uint8_t* source = SourceRow(y, x1, x2);
+    for (int x = x1; x < x2; ++x)
+      std::fill(out + columnStart_[x], out + columnStart_[x + 1], colors_[source[x] & 0x0F]);
+    // The other window rows that show this EGA row are copies of the first.
+    for (int row = top + 1; row < bottom; ++row) {
+      std::copy(out + left, out + right, target_.Row(layout_.top + row) + layout_.left + left);
     }
   }
-  for (int y = 0; y < machine::kScreenHeight; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * machine::kScreenWidth;
-    rowChanged_[y] = wholeWindow_ || std::memcmp(&next_[at], &frame_[at], machine::kScreenWidth) != 0;
-  }
-  frame_ = next_;
+  return {layout_.left + left, layout_.top + rowStart_[y1], right - left, rowStart_[y2] - rowStart_[y1]};
 }
 
-void Display::ScaleRows(int firstRow, int lastRow) {
-  auto* pixels = static_cast<uint8_t*>(target_->pixels);
-  for (int y = firstRow; y <= lastRow; ++y) {
-    auto* out =
-        reinterpret_cast<uint32_t*>(pixels + static_cast<std::size_t>(layout_.top + y) * target_->pitch) +
-        layout_.left;
-    if (y > firstRow && rowMap_[y] == rowMap_[y - 1]) {
-      // Rows showing the same EGA row are copies of the one above.
-      std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - target_->pitch,
-                  layout_.width * sizeof(uint32_t));
+void Display::FillBars() {
+  // Black on the sides the 4:3 picture leaves over; the picture itself is drawn over the rest.
+  const uint32_t black = colors_[0];
+  for (int y = 0; y < target_.Height(); ++y) {
+    uint32_t* row = target_.Row(y);
+    if (y < layout_.top || y >= layout_.top + layout_.height) {
+      std::fill_n(row, target_.Width(), black);
       continue;
     }
-    const uint8_t* source = &frame_[static_cast<std::size_t>(rowMap_[y]) * machine::kScreenWidth];
-    for (int x = 0; x < layout_.width; ++x) out[x] = colors_[source[columnMap_[x]] & 0x0F];
+    std::fill_n(row, layout_.left, black);
+    std::fill(row + layout_.left + layout_.width, row + target_.Width(), black);
   }
 }
 
 bool Display::Present() {
   if (!window_) return false;
-  const bool whole = wholeWindow_;
-  if (whole) Relayout();
-  if (!target_ || layout_.width <= 0 || layout_.height <= 0) return false;
-  ComposeFrame();
+  if (wholeWindow_ && !Relayout()) return false;
+  const int page = machine::video.visiblePage & 1;
+  const bool whole = wholeWindow_ || page != shownPage_;
+  machine::PageSpans spans = machine::TakeWritten(page);
+  const machine::MouseCursorState cursor = machine::MouseCursor();
+  const bool cursorMoved = cursor.shown != cursorShown_.shown ||
+                           (cursor.shown && (cursor.x != cursorShown_.x || cursor.y != cursorShown_.y));
+  if (cursorMoved) {
+    AddArrow(cursorShown_, spans);  // where it was, to be drawn without it
+    AddArrow(cursor, spans);
+  }
+  cursorShown_ = cursor;
+  shownPage_ = page;
   wholeWindow_ = false;
 
-  // Runs of changed EGA rows become bands of window rows, one update rectangle each.
-  std::vector<SDL_Rect> bands;
-  if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
-  if (whole) SDL_FillRect(target_, nullptr, colors_[0]);
-  for (int y = 0; y < layout_.height;) {
-    if (!rowChanged_[rowMap_[y]]) {
-      ++y;
-      continue;
-    }
-    int end = y;
-    while (end + 1 < layout_.height && rowChanged_[rowMap_[end + 1]]) ++end;
-    ScaleRows(y, end);
-    bands.push_back({layout_.left, layout_.top + y, layout_.width, end - y + 1});
-    y = end + 1;
-  }
-  if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
-  if (bands.empty() && !whole) return false;
-
-  if (convert_) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    if (whole) {
-      SDL_BlitSurface(convert_, nullptr, surface, nullptr);
-    } else {
-      for (SDL_Rect band : bands) SDL_BlitSurface(convert_, &band, surface, &band);
-    }
-  }
+  rects_.clear();
+  target_.Lock();
   if (whole) {
-    SDL_UpdateWindowSurface(window_);
+    FillBars();
+    ScaleArea(0, 0, machine::kScreenWidth, machine::kScreenHeight);
   } else {
-    SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+    // Each run of rows with something written becomes one rectangle over the columns written in it.
+    for (int y = 0; y < machine::kScreenHeight;) {
+      if (spans[y].Empty()) {
+        ++y;
+        continue;
+      }
+      int end = y, begin = spans[y].begin, stop = spans[y].end;
+      for (; end < machine::kScreenHeight && !spans[end].Empty(); ++end) {
+        begin = std::min<int>(begin, spans[end].begin);
+        stop = std::max<int>(stop, spans[end].end);
+      }
+      const SDL_Rect rect = ScaleArea(begin, y, stop, end);
+      if (rect.w > 0 && rect.h > 0) rects_.push_back(rect);
+      y = end;
+    }
   }
-  return true;
+  target_.Unlock();
+  if (!whole && rects_.empty()) return false;
+  return target_.Send(rects_, whole);
 }
 
 }  // namespace window_host

@@ -1,15 +1,17 @@
 #pragma once
-// The window and its picture: the visible page (and the mouse driver's arrow over it) scaled to the
-// window's surface with nearest-pixel scaling, letterboxed to 4:3. No renderer and no texture: the
-// window surface is filled by our own scaler and only the rows that changed are sent to the screen.
+// The window and its picture: the visible page (and the mouse driver's arrow over it) scaled with
+// nearest-pixel scaling, letterboxed to 4:3, by our own scaler. Only what changed is converted and sent:
+// the rectangles the machine reports written since the last present, and where the arrow was and is.
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "machine/mouse_driver.h"
 #include "machine/video.h"
 #include "machine/window_host/picture_layout.h"
+#include "machine/window_host/present_target.h"
 
 namespace window_host {
 
@@ -38,22 +40,26 @@ class Display {
   void NoteDisplayChanged();
 
  private:
-  void Relayout();
-  void ComposeFrame();
-  void ScaleRows(int firstRow, int lastRow);
+  bool Relayout();
+  // A row of the visible page as shown, the arrow over it where it covers columns begin..end - 1.
+  const uint8_t* SourceRow(int y, int begin, int end);
+  // Scales EGA columns x1..x2 - 1 of rows y1..y2 - 1 into the target; the window rectangle drawn.
+  SDL_Rect ScaleArea(int x1, int y1, int x2, int y2);
+  void FillBars();
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* target_ = nullptr;   // the window's surface, or the 32-bit stand-in below
-  SDL_Surface* convert_ = nullptr;  // only when the window's pixels are not 32 bits wide
+  PresentTarget target_;
   PictureLayout layout_;
   bool wholeWindow_ = true;
   int64_t refreshUs_ = 16667;
+  int shownPage_ = -1;
+  machine::MouseCursorState cursorShown_;  // the arrow as the window shows it
   std::array<uint32_t, machine::kColorCount> colors_{};
-  std::vector<int> columnMap_;   // picture column -> EGA column
-  std::vector<int> rowMap_;      // picture row -> EGA row
-  machine::PagePixels frame_{};  // what the window shows now, in color indices
-  machine::PagePixels next_{};
-  std::array<bool, machine::kScreenHeight> rowChanged_{};
+  // The first picture column (row) that shows each EGA column (row), and one past the last.
+  std::array<int, machine::kScreenWidth + 1> columnStart_{};
+  std::array<int, machine::kScreenHeight + 1> rowStart_{};
+  std::vector<SDL_Rect> rects_;
+  std::array<uint8_t, machine::kScreenWidth> line_{};
 };
 
 }  // namespace window_host

@@ -44,6 +44,12 @@ constexpr int SourceIndex(int offset, int extent, int sourceExtent) {
   return static_cast<int>(std::min<int64_t>(int64_t{offset} * sourceExtent / extent, sourceExtent - 1));
 }
 
+// The first window offset that shows EGA column (or row) `index`, the inverse of SourceIndex: the
+// offsets FirstOffsetShowing(i) up to FirstOffsetShowing(i + 1) - 1 show column i (none when equal).
+constexpr int FirstOffsetShowing(int index, int extent, int sourceExtent) {
+  return static_cast<int>((int64_t{index} * extent + sourceExtent - 1) / sourceExtent);
+}
+
 struct EgaPoint {
   int x = 0, y = 0;
 };

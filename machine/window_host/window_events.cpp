@@ -106,9 +106,14 @@ bool TakeIn(Display& display, const SDL_Event& event) {
 }  // namespace
 
 bool TakeInPending(Display& display) {
+  // One look at the windowing system, then the queue emptied: SDL_PollEvent would look again for each
+  // event, and once more to find the queue empty.
+  SDL_PumpEvents();
   bool input = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) input = TakeIn(display, event) || input;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    input = TakeIn(display, event) || input;
+  }
   return input;
 }
 

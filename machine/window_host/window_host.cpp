@@ -1,6 +1,8 @@
 // The window host: the machine in an SDL2 window. Events are taken in when the program polls or waits;
 // the picture is presented only when something visible changed, at most once per display refresh; a wait
 // sleeps until an event comes, so an idle editor costs nothing.
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,7 +66,9 @@ bool VisibleChanged() {
 // When the next present may happen, or nothing when no change waits.
 std::optional<int64_t> PresentDueAt() {
   if (!state.display.IsOpen() || !VisibleChanged()) return std::nullopt;
-  return state.lastPresentUs + state.display.RefreshIntervalUs();
+  // Events come with some jitter: a mouse moved 60 times a second brings some a little early, and waiting
+  // out the rest of the refresh would cost each of them a wake-up of its own.
+  return state.lastPresentUs + state.display.RefreshIntervalUs() * 7 / 8;
 }
 
 void PresentIfDue(int64_t nowUs) {
@@ -110,9 +114,10 @@ using namespace window_host;
 bool OpenDisplay() {
   if (!state.display.Open()) return false;
   AttachEventWait(state.display.Window());
+  // The first present waits for the program's first look at its input, by which time it has drawn
+  // its screen: a black picture sent before that would hold the real one back by a refresh.
   state.shown = {};
   state.lastPresentUs = INT64_MIN / 2;
-  PresentIfDue(NowUs());
   return true;
 }
 
@@ -150,8 +155,9 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
       PresentIfDue(NowUs());
       continue;
     }
-    // Events already read in are taken first: a sleep would not see them.
-    if (NowUs() - state.lastPumpUs >= kPumpIntervalUs || EventsAlreadyRead()) input = TakeIn();
+    // Events already read in (by Xlib, or into SDL's queue) are taken first: a sleep would not see
+    // them. Anything else wakes the sleep, so no pump of its own is needed before it.
+    if (EventsAlreadyRead() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) input = TakeIn();
     // The sleep is measured after the pump: an exposure it took in wants a present within a refresh.
     if (!input && SleepUntilEvents(SleepMsUntil(untilInput ? std::nullopt : std::optional(end)))) {
       input = TakeIn();

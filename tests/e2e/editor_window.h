@@ -61,6 +61,7 @@ class EditorWindow {
   EditorWindow(const VirtualScreen& screen, EditorProcess& editor, int timeoutMs = 15000);
 
   bool Found() const { return window_ != 0; }
+  unsigned long Id() const { return window_; }  // the X window
   int Width() const { return width_; }
   int Height() const { return height_; }
 

@@ -173,6 +173,19 @@ TEST_F(BuiltInFontTest, EightByEightAndScaledByItsSize) {
     for (int x = 0; x < 16; ++x) EXPECT_EQ(large[y][x], small[y / 2][x / 2]) << x << "," << y;
 }
 
+// A glyph cut by the viewport's edge shows up to the edge and writes nothing beyond it, on either side.
+TEST_F(BuiltInFontTest, CutAtTheViewportsLeftAndRightEdges) {
+  graph_test::FillPage(0, 0);
+  SetColor(15);
+  SetViewPort(100, 50, 119, 69, true);
+  OutTextXY(-4, 0, "M");  // half off the left edge
+  OutTextXY(16, 8, "M");  // half off the right edge
+  EXPECT_GT(graph_test::CountColor(15, 100, 50, 103, 57), 0) << "the right half of the first M shows";
+  EXPECT_GT(graph_test::CountColor(15, 116, 58, 119, 65), 0) << "the left half of the second M shows";
+  SetViewPort(0, 0, 639, 349, true);
+  EXPECT_EQ(graph_test::CountColor(15), graph_test::CountColor(15, 100, 50, 119, 69)) << "nothing outside";
+}
+
 // Without a usable font file, SetTextStyle(SmallFont) quietly takes the built-in font at size 1.
 struct BrokenFont {
   const char* what;
