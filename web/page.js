@@ -311,10 +311,33 @@
     }
   }
 
+  // Two pages over one track folder would each save their own copy of it over the other's: a track
+  // saved in one would go with the next save of the other. One page at a time has the folder.
+  const kFolderLock = 'brekko-terrain-track-folder';
+
+  function claimFolder(then) {
+    if (!navigator.locks) {
+      then(true);
+      return;
+    }
+    navigator.locks.request(kFolderLock, { ifAvailable: true }, (lock) => {
+      then(lock !== null);
+      return lock === null ? undefined : new Promise(() => {}); // held while the page is open
+    });
+  }
+
   function openTrackFolder() {
+    addRunDependency('track-folder');
+    claimFolder((ours) => {
+      if (ours) loadTrackFolder();
+      else showEnd('The editor is already open in another tab or window of this browser, and both would keep '
+        + 'the same track folder. Close the other one, then start again here.');
+    });
+  }
+
+  function loadTrackFolder() {
     FS.mkdir(kTrackFolder);
     FS.mount(IDBFS, {}, kTrackFolder);
-    addRunDependency('track-folder');
     FS.syncfs(true, (error) => {
       persistent = !error;
       if (error) say(`This browser keeps no files for the page: tracks saved now are gone after a reload. (${error})`);

@@ -76,10 +76,12 @@ export const kViewport = { width: 1280, height: 800 };
 
 // A page in a context of its own: its own IndexedDB, so every test starts with an empty track folder.
 // Dialogs are answered from `answers` (true accepts), in order; each question is kept in `questions`.
-export async function openEditor(browser, url, { answers = [] } = {}) {
+// `beforeLoad` runs in the page before any of its own scripts.
+export async function openEditor(browser, url, { answers = [], beforeLoad = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(kViewport);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const questions = [];
   const errors = [];
   page.on('dialog', async (dialog) => {

@@ -268,6 +268,111 @@ describe('the web page', { skip: missing ?? false }, () => {
     assert.match(questions[3], /Delete HillClimb\.trk/);
   }));
 
+  test('the mouse driver\'s arrow is drawn over the picture where the mouse is, never into it',
+    () => withEditor({}, async ({ page }) => {
+      // Where the arrow's canvas has paint: the box of its opaque pixels, and how many are white.
+      const arrowDrawn = () => page.$eval('#arrow', (canvas) => {
+        const { data, width } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        const box = { left: Infinity, top: Infinity, right: -1, bottom: -1, white: 0, black: 0 };
+        for (let i = 0; i < data.length; i += 4) {
+          if (data[i + 3] === 0) continue;
+          const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+          Object.assign(box, { left: Math.min(box.left, x), top: Math.min(box.top, y),
+            right: Math.max(box.right, x), bottom: Math.max(box.bottom, y) });
+          if (data[i] === 255) box.white++;
+          else box.black++;
+        }
+        return box;
+      });
+      const cases = [
+        { at: [300, 200], box: { left: 300, top: 200, right: 310, bottom: 215 } },
+        { at: [635, 345], box: { left: 635, top: 345, right: 639, bottom: 349 } }, // clipped at the edge
+      ];
+      for (const c of cases) {
+        await perform(page, `move ${c.at[0]} ${c.at[1]}`);
+        const drawn = await arrowDrawn();
+        for (const side of ['left', 'top']) assert.equal(drawn[side], c.box[side], `${side} at ${c.at}`);
+        for (const side of ['right', 'bottom']) assert.ok(drawn[side] <= c.box[side], `${side} at ${c.at}`);
+        assert.ok(drawn.white > 0 && drawn.black > 0, 'a white arrow outlined in black');
+      }
+      await assertSameAsScriptHost(page, 'move 635 345');
+    }));
+
+  test('the picture is a 4:3 box as large as the window allows, pixels crisp, no system cursor over it; '
+    + 'the button and Alt+Enter go full screen and back', () => withEditor({}, async ({ page }) => {
+    const boxes = () => page.evaluate(() => {
+      const size = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { width: r.width, height: r.height };
+      };
+      return { picture: size('screen'), room: size('monitor') };
+    });
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 700, height: 900 }, { width: 1900, height: 500 }]) {
+      await page.setViewport(viewport);
+      const { picture, room } = await boxes();
+      assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, `4:3 at ${JSON.stringify(viewport)}`);
+      const fills = Math.abs(picture.width - room.width) <= 1 || Math.abs(picture.height - room.height) <= 1;
+      assert.ok(fills && picture.width <= room.width + 1 && picture.height <= room.height + 1,
+        `as large as fits: ${JSON.stringify({ picture, room })}`);
+    }
+    const style = await page.$eval('#screen', (e) => [getComputedStyle(e).imageRendering, getComputedStyle(e).cursor]);
+    assert.deepEqual(style, ['pixelated', 'none']);
+
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'monitor');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await assertSameAsScriptHost(page, '');  // Alt+Enter reached the page, not the editor
+  }));
+
+  test('the speaker sounds through Web Audio, from the first key the user types: a refused name beeps '
+    + 'at 220 Hz', () => withEditor({
+    beforeLoad: () => {
+      window.heard = { contexts: 0, hz: [], levels: [] };
+      const Original = window.AudioContext;
+      window.AudioContext = class extends Original {
+        constructor(...options) {
+          super(...options);
+          window.heard.contexts++;
+        }
+        createOscillator() {
+          const oscillator = super.createOscillator();
+          const set = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
+          oscillator.frequency.setValueAtTime = (hz, at) => window.heard.hz.push(hz) && set(hz, at);
+          return oscillator;
+        }
+        createGain() {
+          const gain = super.createGain();
+          const set = gain.gain.setValueAtTime.bind(gain.gain);
+          gain.gain.setValueAtTime = (level, at) => window.heard.levels.push(level) && set(level, at);
+          return gain;
+        }
+      };
+    },
+  }, async ({ page }) => {
+    assert.equal(await page.evaluate(() => window.heard.contexts), 0, 'no sound before a gesture');
+    await perform(page, 'key F1\ntext nosuchtrack\nkey Enter');
+    const heard = await page.evaluate(() => window.heard);
+    assert.equal(heard.contexts, 1);
+    assert.deepEqual(heard.hz, [220]);
+    assert.ok(heard.levels.length >= 2 && heard.levels.at(-2) > 0 && heard.levels.at(-1) === 0,
+      `on, then off: ${heard.levels}`);
+  }));
+
+  test('a second page of the same browser does not start over the same track folder, and starts once '
+    + 'the first is closed', () => withEditor({}, async ({ page, context }) => {
+    const second = await context.newPage();
+    await second.goto(server.url);
+    await second.waitForFunction(() => window.Module?.brekko?.stats.ended);
+    assert.match(await second.$eval('#console', (e) => e.textContent), /already open in another tab/);
+    await page.close();
+    await Promise.all([second.waitForNavigation(), second.click('#restart')]);
+    await settle(second);
+    assert.equal(await second.evaluate(() => Module.brekko.stats.ended), false);
+  }));
+
   test('PrintScreen and Ctrl+F5 download the picture of the screen', () => withEditor({}, async ({ page, context }) => {
     await perform(page, kPaint);
     const downloads = await catchDownloads(browser, context);
