@@ -185,6 +185,7 @@
   let persistent = false;
   let saving = false;
   let saveAgain = false;
+  let saveFailed = false;
   const savedWaiters = [];
 
   // Writes the folder's changes to the browser's storage, one save at a time.
@@ -197,7 +198,15 @@
     saving = true;
     FS.syncfs(false, (error) => {
       saving = false;
-      if (error) say(`The track folder could not be kept in this browser: ${error}`);
+      // A failed save is said until one goes through: the next one saves everything again.
+      if (error) {
+        say(`The latest changes of the track folder could not be kept in this browser (${error}): `
+          + 'download the tracks you need.');
+        saveFailed = true;
+      } else if (saveFailed) {
+        say('The track folder is kept again.');
+        saveFailed = false;
+      }
       if (saveAgain) {
         saveAgain = false;
         saveFolder();
@@ -335,18 +344,31 @@
     });
   }
 
+  // Without storage (some private windows) the editor still runs, on a folder that lasts as long as the
+  // page, and says so.
   function loadTrackFolder() {
     FS.mkdir(kTrackFolder);
+    const noStorage = (why) => say('This browser keeps no files for this page: tracks saved now are gone '
+      + `after a reload (${why}).`);
+    if (typeof indexedDB === 'undefined') {
+      noStorage('no IndexedDB');
+      folderLoaded();
+      return;
+    }
     FS.mount(IDBFS, {}, kTrackFolder);
     FS.syncfs(true, (error) => {
       persistent = !error;
-      if (error) say(`This browser keeps no files for the page: tracks saved now are gone after a reload. (${error})`);
-      placeSupportFiles();
-      FS.chdir(kTrackFolder);
-      listTracks();
-      saveFolder();
-      removeRunDependency('track-folder');
+      if (error) noStorage(error);
+      folderLoaded();
     });
+  }
+
+  function folderLoaded() {
+    placeSupportFiles();
+    FS.chdir(kTrackFolder);
+    listTracks();
+    saveFolder();
+    removeRunDependency('track-folder');
   }
 
   // ---- Pictures, full screen, the end --------------------------------------------------------------

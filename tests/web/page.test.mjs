@@ -373,6 +373,36 @@ describe('the web page', { skip: missing ?? false }, () => {
     assert.equal(await second.evaluate(() => Module.brekko.stats.ended), false);
   }));
 
+  describe('without the browser\'s storage the editor still runs, and says that its tracks are not kept', () => {
+    const cases = [
+      { name: 'when the page gets no storage at all', beforeLoad: () => {
+        IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+      }, said: /keeps no files for this page/ },
+      { name: 'when saving fails, until a save goes through', later: () => {
+        window.realPut = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+      }, said: /could not be kept/, mended: () => {
+        IDBObjectStore.prototype.put = window.realPut;
+      } },
+    ];
+    for (const c of cases) {
+      test(c.name, () => withEditor({ beforeLoad: c.beforeLoad }, async ({ page }) => {
+        if (c.later) await page.evaluate(c.later);
+        await perform(page, 'key F2\ntext kept\nkey Enter');
+        assert.deepEqual(await listedNames(page), ['kept.trk'], 'saved for the page\'s life');
+        assert.match(await page.$eval('#status', (e) => e.textContent), c.said);
+        if (c.mended) {
+          await page.evaluate(c.mended);
+          await perform(page, 'key F2\ntext kept\nkey Enter\nkey y');
+          assert.match(await page.$eval('#status', (e) => e.textContent), /kept again/);
+          await page.reload();
+          await settle(page);
+          assert.deepEqual(await listedNames(page), ['kept.trk'], 'kept by the save that went through');
+        }
+      }));
+    }
+  });
+
   test('PrintScreen and Ctrl+F5 download the picture of the screen', () => withEditor({}, async ({ page, context }) => {
     await perform(page, kPaint);
     const downloads = await catchDownloads(browser, context);
