@@ -135,7 +135,12 @@ export async function perform(page, steps) {
     const [word, ...rest] = line.split(' ');
     const arg = rest.join(' ');
     if (word === 'key') {
-      await page.keyboard.press(arg === 'Esc' ? 'Escape' : arg);
+      // A function key held with a modifier, as the script host names it: "Shift+F3", "Ctrl+F1".
+      const [modifier, key] = arg.length > 1 && arg.includes('+') ? arg.split('+') : [null, arg];
+      const held = { Shift: 'Shift', Ctrl: 'Control', Alt: 'Alt' }[modifier];
+      if (held) await page.keyboard.down(held);
+      await page.keyboard.press(key === 'Esc' ? 'Escape' : key);
+      if (held) await page.keyboard.up(held);
     } else if (word === 'text') {
       await page.keyboard.type(arg);
     } else if (word === 'move') {

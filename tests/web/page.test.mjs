@@ -3,6 +3,7 @@
 // take, and how the program's end is shown.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -149,18 +150,21 @@ describe('the web page', { skip: missing ?? false }, () => {
     }
   }));
 
-  test('F1, F3, F5 and Backspace do only what the editor does with them', () => withEditor({}, async ({ page }) => {
+  test('F1, F3, F5, Backspace and Esc, and function keys held with Shift, Ctrl or Alt, do only what the '
+    + 'editor does with them', () => withEditor({}, async ({ page }) => {
     await page.evaluate(() => {
       window.stillTheSamePage = true;
       window.leftToTheBrowser = [];
       window.addEventListener('keydown', (event) => {
-        if (!event.defaultPrevented) window.leftToTheBrowser.push(event.key);
+        const modifier = ['Shift', 'Control', 'Alt'].includes(event.key);  // nothing of their own
+        if (!event.defaultPrevented && !modifier) window.leftToTheBrowser.push(event.key);
       });
     });
     const pagesBefore = (await browser.pages()).length;
     const url = page.url();
-    // F5 does nothing, F3 asks and N says no, F1 asks for a name, Backspace takes back the b.
-    const steps = 'key F5\nkey F3\nkey n\nkey F1\ntext ab\nkey Backspace';
+    // F5 and the held function keys do nothing, F3 asks and N says no, F1 asks for a name, Backspace
+    // takes back the b and Esc is refused.
+    const steps = 'key F5\nkey Shift+F3\nkey Ctrl+F1\nkey Alt+F2\nkey F3\nkey n\nkey F1\ntext ab\nkey Backspace\nkey Esc';
     await perform(page, steps);
     assert.equal(await page.evaluate(() => window.stillTheSamePage), true, 'F5 reloaded nothing');
     assert.deepEqual(await page.evaluate(() => window.leftToTheBrowser), []);
@@ -204,6 +208,32 @@ describe('the web page', { skip: missing ?? false }, () => {
         assert.equal(await page.evaluate(() => Module.brekko.stats.ended), false, 'running again');
         await assertSameAsScriptHost(page, '');
       }));
+    }
+  });
+
+  test('the local server gives the site\'s files with their types, and nothing from outside the site', async () => {
+    const get = (rawPath) => new Promise((resolve, reject) => {
+      const { port } = new URL(server.url);
+      http.get({ host: '127.0.0.1', port, path: rawPath }, (response) => {
+        let body = '';
+        response.on('data', (chunk) => { body += chunk; });
+        response.on('end', () => resolve({ status: response.statusCode, type: response.headers['content-type'], body }));
+      }).on('error', reject);
+    });
+    const cases = [
+      { path: '/', status: 200, type: /^text\/html/ },
+      { path: '/brekko-terrain.wasm', status: 200, type: /^application\/wasm$/ },
+      { path: '/brekko-terrain.js', status: 200, type: /^text\/javascript/ },
+      { path: '/../web/serve.js', status: 404 },
+      { path: '/%2e%2e/%2e%2e/web/serve.js', status: 404 },
+      { path: '/..%2f..%2fweb%2fserve.js', status: 404 },
+      { path: '/%zz', status: 400 },
+    ];
+    for (const c of cases) {
+      const answer = await get(c.path);
+      assert.equal(answer.status, c.status, c.path);
+      if (c.type) assert.match(answer.type, c.type, c.path);
+      assert.ok(!answer.body.includes('Serves a folder'), `${c.path} reached the server's own source`);
     }
   });
 
