@@ -2,7 +2,7 @@
 // script host's, the track folder kept in the browser, uploads, downloads, the keys the browser would
 // take, and how the program's end is shown.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -183,9 +183,16 @@ describe('the web page', { skip: missing ?? false }, () => {
       { name: 'F3 and Y: the six closing lines', steps: 'key F3\nkey Y', exitCode: 0, lines: 6 },
       // Asked to clear, the editor waits for a key: Ctrl+C ends it there, without a word.
       { name: 'Ctrl+C: nothing, as after Ctrl+Break', steps: 'key F4', then: ctrlC, exitCode: 255, lines: 0 },
+      // The driver file taken out of the folder once, right before the program starts.
+      { name: 'a start without the driver file: its one line', steps: '', exitCode: 1, lines: 1,
+        withoutDriver: true, beforeLoad: () => {
+          if (sessionStorage.getItem('driverTaken')) return;
+          sessionStorage.setItem('driverTaken', 'yes');
+          window.Module = { onRuntimeInitialized: () => FS.unlink('/tracks/EGAVGA.BGI') };
+        } },
     ];
     for (const c of cases) {
-      test(c.name, () => withEditor({}, async ({ page }) => {
+      test(c.name, () => withEditor({ beforeLoad: c.beforeLoad }, async ({ page }) => {
         await perform(page, c.steps);
         if (c.then) await c.then(page);
         await page.waitForFunction(() => Module.brekko.stats.ended);
@@ -194,6 +201,7 @@ describe('the web page', { skip: missing ?? false }, () => {
         if (c.lines) {
           const scratch = scratchFolder();
           try {
+            if (c.withoutDriver) rmSync(path.join(scratch.folder, 'EGAVGA.BGI'));
             const desktop = runScript(scratch.folder, asScript(c.steps));
             assert.equal(desktop.exitCode, c.exitCode);
             assert.equal(shown, desktop.printed);
