@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,28 +17,6 @@ namespace {
 
 using namespace e2e;
 
-// The first window pixel that differs, or success.
-testing::AssertionResult SamePixels(const machine::RgbImage& shown, const machine::RgbImage& expected) {
-  if (shown.width != expected.width || shown.height != expected.height) {
-    return testing::AssertionFailure() << "the window is " << shown.width << " x " << shown.height << ", not "
-                                       << expected.width << " x " << expected.height;
-  }
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * shown.width + x;
-      if (shown.pixels[at] == expected.pixels[at]) continue;
-      if (differing++ == 0) firstX = x, firstY = y;
-    }
-  }
-  if (differing == 0) return testing::AssertionSuccess();
-  const std::size_t at = static_cast<std::size_t>(firstY) * shown.width + firstX;
-  char colors[48];
-  std::snprintf(colors, sizeof colors, "%06X instead of %06X", shown.pixels[at], expected.pixels[at]);
-  return testing::AssertionFailure() << differing << " window pixels differ, the first at (" << firstX << ", "
-                                     << firstY << "): " << colors;
-}
-
 // Waits up to a second for the window to show the screen picture with the arrow at its place: a present
 // may wait out a display refresh.
 testing::AssertionResult WindowShows(const VirtualScreen& screen, const EditorWindow& window,
@@ -49,7 +26,7 @@ testing::AssertionResult WindowShows(const VirtualScreen& screen, const EditorWi
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   do {
     if (const auto shown = ReadWindowPixels(screen.Name(), window.Id())) {
-      result = SamePixels(*shown, expected);
+      result = SameWindowPixels(*shown, expected);
       if (result) return result;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

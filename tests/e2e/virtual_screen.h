@@ -7,6 +7,9 @@
 
 namespace e2e {
 
+// True when the program is found on the PATH.
+bool OnPath(const std::string& program);
+
 // The first of Xvfb and xdotool that is not installed, or empty when both are.
 std::string MissingTool();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "machine/mouse_driver.h"
 
@@ -41,6 +42,22 @@ std::optional<machine::RgbImage> ReadWindowPixels(const std::string& display, un
   return picture;
 }
 
+PictureArea PictureIn(int windowWidth, int windowHeight) {
+  int width = windowWidth, height = windowHeight;
+  if (int64_t{windowWidth} * 3 <= int64_t{windowHeight} * 4) {
+    height = windowWidth * 3 / 4;
+  } else {
+    width = windowHeight * 4 / 3;
+  }
+  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+Arrow ArrowAtWindowPixel(int windowWidth, int windowHeight, int wx, int wy) {
+  const PictureArea area = PictureIn(windowWidth, windowHeight);
+  return {static_cast<int>(int64_t{wx - area.left} * 640 / area.width),
+          static_cast<int>(int64_t{wy - area.top} * 350 / area.height)};
+}
+
 machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Arrow& arrow, int width,
                                        int height) {
   machine::RgbImage shown = screen;
@@ -55,13 +72,8 @@ machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Ar
       }
     }
   }
-  int pictureWidth = width, pictureHeight = height;
-  if (int64_t{width} * 3 <= int64_t{height} * 4) {
-    pictureHeight = width * 3 / 4;
-  } else {
-    pictureWidth = height * 4 / 3;
-  }
-  const int left = (width - pictureWidth) / 2, top = (height - pictureHeight) / 2;
+  const PictureArea area = PictureIn(width, height);
+  const int left = area.left, top = area.top, pictureWidth = area.width, pictureHeight = area.height;
   machine::RgbImage window;
   window.width = width;
   window.height = height;
@@ -75,6 +87,27 @@ machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Ar
     }
   }
   return window;
+}
+
+testing::AssertionResult SameWindowPixels(const machine::RgbImage& shown, const machine::RgbImage& expected) {
+  if (shown.width != expected.width || shown.height != expected.height) {
+    return testing::AssertionFailure() << "the window is " << shown.width << " x " << shown.height << ", not "
+                                       << expected.width << " x " << expected.height;
+  }
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * shown.width + x;
+      if (shown.pixels[at] == expected.pixels[at]) continue;
+      if (differing++ == 0) firstX = x, firstY = y;
+    }
+  }
+  if (differing == 0) return testing::AssertionSuccess();
+  const std::size_t at = static_cast<std::size_t>(firstY) * shown.width + firstX;
+  char colors[48];
+  std::snprintf(colors, sizeof colors, "%06X instead of %06X", shown.pixels[at], expected.pixels[at]);
+  return testing::AssertionFailure() << differing << " window pixels differ, the first at (" << firstX << ", "
+                                     << firstY << "): " << colors;
 }
 
 }  // namespace e2e

@@ -2,6 +2,8 @@
 // What an X window shows, read back from the X server, and what the editor's window should show for a
 // screen picture: worked out here on its own, from the window's size (4:3 picture, centred, black bars,
 // each window pixel showing the EGA pixel under it) and the driver's arrow drawn over it.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 
@@ -17,8 +19,20 @@ struct Arrow {
   bool shown = true;
 };
 
+// Where the 4:3 picture lies in a window of the given size.
+struct PictureArea {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+PictureArea PictureIn(int windowWidth, int windowHeight);
+
+// The arrow as it stands with the pointer at a window pixel over the picture.
+Arrow ArrowAtWindowPixel(int windowWidth, int windowHeight, int wx, int wy);
+
 // The window picture of a 640 x 350 screen picture in a window of the given size.
 machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Arrow& arrow, int width,
                                        int height);
+
+// Success when the two pictures are the same; else how many pixels differ, and the first of them.
+testing::AssertionResult SameWindowPixels(const machine::RgbImage& shown, const machine::RgbImage& expected);
 
 }  // namespace e2e
