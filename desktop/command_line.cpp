@@ -50,7 +50,7 @@ std::string HelpText(std::string_view program) {
          "  --version   show the version and exit\n"
          "\n"
          "With no argument the editor works in the current directory.\n"
-         "Keys: F1 load, F2 save, F3 quit, F4 clear, PrintScreen a picture of the screen,\n"
+         "Keys: F1 load, F2 save, F3 quit, F4 clear, PrintScreen or Ctrl+F5 a picture of the screen,\n"
          "Alt+Enter full screen. The manual page " +
          name + "(6) tells the rest.\n";
 }

@@ -6,28 +6,22 @@
 #include "machine/mouse_driver.h"
 #include "machine/program_title.h"
 #include "machine/window_host/quiet_stderr.h"
+#include "machine/window_host/remembered_window.h"
+#include "machine/window_host/window_sizing.h"
 
 namespace window_host {
 namespace {
 
-constexpr int kPreferredWidth = 1280, kPreferredHeight = 960;
-// Room left around the window for its frame, title bar and the desktop's panels.
-constexpr int kDesktopMarginX = 32, kDesktopMarginY = 64;
-constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
 constexpr double kFallbackRefreshHz = 60.0;
 
-// As large as fits the desktop comfortably: 1280 x 960 where there is room, else the largest 4:3 size.
-void ChooseWindowSize(int& width, int& height) {
-  width = kPreferredWidth;
-  height = kPreferredHeight;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-  const int roomWidth = std::max(usable.w - kDesktopMarginX, kMinimumWidth);
-  const int roomHeight = std::max(usable.h - kDesktopMarginY, kMinimumHeight);
-  if (width <= roomWidth && height <= roomHeight) return;
-  const PictureLayout fit = LayoutFor(roomWidth, roomHeight);
-  width = fit.width;
-  height = fit.height;
+// The size it had when it was last closed, or the largest whole multiple of 640 x 480 in about 80% of
+// the desktop.
+WindowSize ChooseWindowSize(const WindowSettings& settings) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  const WindowSize room{usable.w, usable.h};
+  if (settings.size) return FitWindowSize(*settings.size, room);
+  return InitialWindowSize(room);
 }
 
 // Hints for SDL's video, set before it starts; a setting the user makes in the environment still wins.
@@ -43,23 +37,28 @@ void HintVideo() {
   // An editor left alone is idle: let the screen saver come as it would for any other program.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+  // The close button asks first when work would be lost: only a signal is a request to quit at once.
+  SDL_SetHintWithPriority(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0", SDL_HINT_OVERRIDE);
 }
 
 }  // namespace
 
 bool Display::Open() {
+  // Read before SDL starts: a word about a damaged settings file must not be quietened with its chatter.
+  const WindowSettings& settings = RememberedWindow();
+  scaling_ = settings.scaling;
   HintVideo();
   const QuietStderr quiet;  // X11, Wayland and their libraries chatter on stderr while they start
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  int width = 0, height = 0;
-  ChooseWindowSize(width, height);
+  const WindowSize size = ChooseWindowSize(settings);
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | (settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(std::string(kProgramTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (!window_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  SDL_SetWindowMinimumSize(window_, kMinimumWindow.width, kMinimumWindow.height);
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
   NoteDisplayChanged();
@@ -93,13 +92,18 @@ void Display::ToggleFullScreen() {
   if (!window_) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  NoteWindowShape(window_);
   Invalidate();
 }
 
 bool Display::Relayout() {
   if (!target_.Attach(window_)) return false;
   for (int i = 0; i < machine::kColorCount; ++i) colors_[i] = target_.Map(machine::kEgaPalette[i]);
-  layout_ = LayoutFor(target_.Width(), target_.Height());
+  layout_ = scaling_ == Scaling::Smooth ? LayoutFor(target_.Width(), target_.Height())
+                                        : WholeMultipleLayoutFor(target_.Width(), target_.Height());
+  if (scaling_ == Scaling::Smooth) {
+    smooth_.Prepare(layout_, machine::kEgaPalette, [this](uint32_t rgb) { return target_.Map(rgb); });
+  }
   for (int x = 0; x <= machine::kScreenWidth; ++x) {
     columnStart_[x] = FirstOffsetShowing(x, layout_.width, machine::kScreenWidth);
   }
@@ -144,6 +148,11 @@ const uint8_t* Display::SourceRow(int y, int begin, int end) {
 }
 
 SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
+  if (scaling_ == Scaling::Smooth) {
+    return smooth_.Draw(
+        x1, y1, x2, y2, [this](int y) { return SourceRow(y, 0, machine::kScreenWidth); },
+        [this](int y) { return target_.Row(y); });
+  }
   const int left = columnStart_[x1], right = columnStart_[x2];
   for (int y = y1; y < y2; ++y) {
     const int top = rowStart_[y], bottom = rowStart_[y + 1];
@@ -161,7 +170,7 @@ SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
 }
 
 void Display::FillBars() {
-  // Black on the sides the 4:3 picture leaves over; the picture itself is drawn over the rest.
+  // Black on the sides the picture leaves over; the picture itself is drawn over the rest.
   const uint32_t black = colors_[0];
   for (int y = 0; y < target_.Height(); ++y) {
     uint32_t* row = target_.Row(y);

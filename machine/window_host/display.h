@@ -1,7 +1,8 @@
 #pragma once
-// The window and its picture: the visible page (and the mouse driver's arrow over it) scaled with
-// nearest-pixel scaling, letterboxed to 4:3, by our own scaler. Only what changed is converted and sent:
-// the rectangles the machine reports written since the last present, and where the arrow was and is.
+// The window and its picture: the visible page (and the mouse driver's arrow over it) scaled by our own
+// scaler, at whole multiples with black bars (or, with the smooth setting, blended to fill 4:3). Only what
+// changed is converted and sent: the rectangles the machine reports written since the last present, and where
+// the arrow was and is.
 #include <SDL.h>
 
 #include <array>
@@ -12,6 +13,8 @@
 #include "machine/video.h"
 #include "machine/window_host/picture_layout.h"
 #include "machine/window_host/present_target.h"
+#include "machine/window_host/smooth_picture.h"
+#include "machine/window_host/window_settings.h"
 
 namespace window_host {
 
@@ -49,6 +52,8 @@ class Display {
 
   SDL_Window* window_ = nullptr;
   PresentTarget target_;
+  Scaling scaling_ = Scaling::Whole;
+  SmoothScaler smooth_;  // for the smooth setting
   PictureLayout layout_;
   bool wholeWindow_ = true;
   int64_t refreshUs_ = 16667;

@@ -6,8 +6,10 @@
 
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
+#include "machine/window_host/close_question.h"
 #include "machine/window_host/display.h"
 #include "machine/window_host/key_input.h"
+#include "machine/window_host/remembered_window.h"
 #include "machine/window_host/screen_shot.h"
 #include "machine/window_host/windows_console.h"
 
@@ -33,7 +35,9 @@ int MachineButton(uint8_t sdlButton) {
 bool HostKey(Display& display, const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const uint16_t mod = key.keysym.mod;
-  if (code == SDLK_PRINTSCREEN) {
+  const bool ctrlOnly = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+  // Many desktops take PrintScreen for themselves before the window sees it; Ctrl+F5 always arrives.
+  if (code == SDLK_PRINTSCREEN || (code == SDLK_F5 && ctrlOnly)) {
     if (!key.repeat && SaveScreenShot().empty()) {
       ReachParentConsole();
       std::fputs("Could not save the screen shot.\n", stderr);
@@ -55,15 +59,19 @@ bool HostKey(Display& display, const SDL_KeyboardEvent& key) {
 // One event into the machine. True when it was input from the user.
 bool TakeIn(Display& display, const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:  // the close button, or SIGINT / SIGTERM at the terminal
+    case SDL_QUIT:  // SIGINT or SIGTERM: the close button no longer sends it
       machine::RaiseBreak();
       return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          machine::RaiseBreak();
+        case SDL_WINDOWEVENT_CLOSE:  // the close button, or the desktop ending the session
+          if (MayCloseWindow(display.Window())) machine::RaiseBreak();
+          display.Invalidate();  // a question may have covered the picture
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          NoteWindowShape(display.Window());
+          display.Invalidate();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
           display.Invalidate();

@@ -1,6 +1,7 @@
 #pragma once
 // The window's events into the machine: keys into the keyboard buffer, mouse moves and presses into the
-// mouse driver, the close button as Ctrl+Break. PrintScreen and Alt+Enter the host keeps for itself.
+// mouse driver, the close button as Ctrl+Break (asking first when work would be lost). PrintScreen, Ctrl+F5
+// and Alt+Enter the host keeps for itself.
 namespace window_host {
 
 class Display;

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "machine/window_host/window_sizing.h"
+
 namespace e2e {
 namespace {
 
@@ -94,15 +96,11 @@ std::vector<std::string> EditorProcess::OutputLines() const {
   return lines;
 }
 
-WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY) {
-  int width = windowWidth, height = windowHeight;
-  if (int64_t{windowWidth} * 3 <= int64_t{windowHeight} * 4) {
-    height = windowWidth * 3 / 4;
-  } else {
-    width = windowHeight * 4 / 3;
-  }
-  const int left = (windowWidth - width) / 2, top = (windowHeight - height) / 2;
-  return {left + CentreOf(egaX, 640, width), top + CentreOf(egaY, 350, height)};
+WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY, bool smooth) {
+  const window_host::PictureLayout layout =
+      smooth ? window_host::LayoutFor(windowWidth, windowHeight)
+             : window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
+  return {layout.left + CentreOf(egaX, 640, layout.width), layout.top + CentreOf(egaY, 350, layout.height)};
 }
 
 EditorWindow::EditorWindow(const VirtualScreen& screen, EditorProcess& editor, int timeoutMs)
@@ -144,7 +142,7 @@ void EditorWindow::Xdotool(std::vector<std::string> args) {
 }
 
 void EditorWindow::MoveTo(int egaX, int egaY) {
-  const WindowPixel at = CentreOfEgaPixel(width_, height_, egaX, egaY);
+  const WindowPixel at = CentreOfEgaPixel(width_, height_, egaX, egaY, smooth_);
   Xdotool({"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(at.x),
            std::to_string(at.y)});
 }
@@ -168,6 +166,10 @@ void EditorWindow::Key(const std::string& keys) {
 
 void EditorWindow::Type(const std::string& text) {
   Xdotool({"type", "--delay", "40", text});
+}
+
+void EditorWindow::Focus() {
+  Xdotool({"windowfocus", "--sync", std::to_string(window_)});
 }
 
 bool EditorWindow::RequestClose() {

@@ -48,12 +48,12 @@ class EditorProcess {
   std::string outPath_, errPath_;
 };
 
-// Where the window shows the picture: the inverse of the window host's mapping, worked out here on its
-// own from the window's size (4:3 picture, centred, each EGA pixel covering whole window pixels).
+// Where the window shows the picture: the inverse of the window host's mapping, from the window's size
+// and the picture's place in it (whole multiples by default; with the smooth setting, 4:3 filling).
 struct WindowPixel {
   int x = 0, y = 0;
 };
-WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY);
+WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY, bool smooth = false);
 
 class EditorWindow {
  public:
@@ -65,8 +65,12 @@ class EditorWindow {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
+  // Reads the window's size again, after a change the window made itself (full screen).
+  void ReadGeometry();
   // Resizes the window as a user dragging its border would, and waits until it has the new size.
   void Resize(int width, int height);
+  // The editor was started with the smooth setting: its picture fills the window at 4:3.
+  void ExpectSmoothScaling() { smooth_ = true; }
 
   void MoveTo(int egaX, int egaY);
   void Click(int egaX, int egaY, int button = kLeftButton);
@@ -75,6 +79,7 @@ class EditorWindow {
   void Key(const std::string& keys);  // xdotool key names: "F3", "y", "Print", "ctrl+c"
   void Type(const std::string& text);
   bool RequestClose();  // the window manager's close button
+  void Focus();         // gives the window the keyboard again, as a click on it would
 
   // Presses PrintScreen and reads the picture it saves to the next shotNNNN.png; empty if none came.
   machine::RgbImage Shot();
@@ -85,13 +90,13 @@ class EditorWindow {
 
  private:
   void Xdotool(std::vector<std::string> args);
-  void ReadGeometry();
 
   const VirtualScreen& screen_;
   EditorProcess& editor_;
   unsigned long window_ = 0;
   int width_ = 0, height_ = 0;
   int shots_ = 0;
+  bool smooth_ = false;
   int firstShotNumber_ = 1;
 };
 

@@ -78,22 +78,20 @@ TEST(StartScreen, PrintScreenSavesTheStartScreenAsShot0001) {
   EXPECT_TRUE(SameScreen(saved, expected));
 }
 
-TEST(StartScreen, WindowIs1280By960WhereThereIsRoom) {
+// The largest whole multiple of 640 x 480 that fits in four fifths of the desktop, never less than one.
+TEST(StartScreen, WindowOpensAtTheLargestMultipleOf640By480ThatFitsFourFifthsOfTheDesktop) {
   SKIP_WITHOUT_X_TOOLS();
-  Session s;
-  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
-  EXPECT_EQ(s.window.Width(), 1280);
-  EXPECT_EQ(s.window.Height(), 960);
-}
-
-TEST(StartScreen, OnASmallDesktopTheWindowFitsAt4To3) {
-  SKIP_WITHOUT_X_TOOLS();
-  Session s(1024, 768);
-  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
-  EXPECT_LE(s.window.Width(), 1024);
-  EXPECT_LE(s.window.Height(), 768);
-  EXPECT_GE(s.window.Width(), 640);
-  EXPECT_NEAR(s.window.Width() * 3, s.window.Height() * 4, 4);
+  struct Case {
+    int desktopWidth, desktopHeight, width, height;
+  };
+  for (const Case c : {Case{1600, 1200, 1280, 960}, Case{1024, 768, 640, 480}, Case{2560, 1440, 1280, 960},
+                       Case{3840, 2160, 1920, 1440}, Case{800, 600, 640, 480}}) {
+    SCOPED_TRACE(std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight));
+    Session s(c.desktopWidth, c.desktopHeight);
+    ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+    EXPECT_EQ(s.window.Width(), c.width);
+    EXPECT_EQ(s.window.Height(), c.height);
+  }
 }
 
 TEST(StartScreen, ShotsNeverReplaceAFileAndCountOn) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "machine/mouse_driver.h"
+#include "machine/window_host/window_sizing.h"
 
 namespace e2e {
 namespace {
@@ -43,13 +44,9 @@ std::optional<machine::RgbImage> ReadWindowPixels(const std::string& display, un
 }
 
 PictureArea PictureIn(int windowWidth, int windowHeight) {
-  int width = windowWidth, height = windowHeight;
-  if (int64_t{windowWidth} * 3 <= int64_t{windowHeight} * 4) {
-    height = windowWidth * 3 / 4;
-  } else {
-    width = windowHeight * 4 / 3;
-  }
-  return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+  // As the sizing rules, tested on their own, place it.
+  const window_host::PictureLayout layout = window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
+  return {layout.left, layout.top, layout.width, layout.height};
 }
 
 Arrow ArrowAtWindowPixel(int windowWidth, int windowHeight, int wx, int wy) {
