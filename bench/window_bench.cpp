@@ -50,6 +50,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, con
   const pid_t pid = fork();
   if (pid == 0) {
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    // The window's remembered settings stay in the run's folder: no run reads or writes the user's.
+    if (!folder.empty()) setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(outFd >= 0 ? outFd : devNull, STDOUT_FILENO);
