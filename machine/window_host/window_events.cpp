@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -56,18 +57,32 @@ bool HostKey(Display& display, const SDL_KeyboardEvent& key) {
   return false;
 }
 
+// SDL before 2.0.22 follows the close of its last window with a quit of its own, whatever the hint
+// says: that one belongs to the close, which has been answered already.
+bool QuitFollowsClose() {
+  SDL_version version;
+  SDL_GetVersion(&version);
+  return SDL_VERSIONNUM(version.major, version.minor, version.patch) < SDL_VERSIONNUM(2, 0, 22);
+}
+
+bool closeQuitPending = false;
+
 // One event into the machine. True when it was input from the user.
 bool TakeIn(Display& display, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:  // SIGINT or SIGTERM: the close button no longer sends it
+      if (std::exchange(closeQuitPending, false)) return false;
       machine::RaiseBreak();
       return true;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:  // the close button, or the desktop ending the session
+        case SDL_WINDOWEVENT_CLOSE: {  // the close button, or the desktop ending the session
+          static const bool quitFollows = QuitFollowsClose();
+          closeQuitPending = quitFollows;
           if (MayCloseWindow(display.Window())) machine::RaiseBreak();
           display.Invalidate();  // a question may have covered the picture
           return true;
+        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           NoteWindowShape(display.Window());
           display.Invalidate();
