@@ -2,9 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "machine/mouse_driver.h"
 #include "machine/video.h"
@@ -18,9 +18,7 @@ struct ScreenState {
   bool open = false;
   bool wholePicture = true;  // the canvas shows nothing of ours yet
   int page = -1;
-  uint64_t writes = 0;
   uint64_t cursorChanges = UINT64_MAX;
-  machine::PagePixels shown{};  // color indexes as the canvas shows them
   std::array<uint8_t, machine::kScreenWidth * machine::kScreenHeight * 4> rgba{};
   std::array<uint8_t, machine::kArrowWidth * machine::kArrowHeight * 4> arrow{};
 };
@@ -62,26 +60,25 @@ void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
   }
 }
 
-// One band from the first changed row to the last: the canvas takes a rectangle a call.
+// One band from the first row written since the last present to the last: the canvas takes a rectangle
+// a call. A flip to the other page shows all of it.
 void PresentPicture() {
   const int page = machine::video.visiblePage & 1;
-  if (!screen.wholePicture && page == screen.page && machine::video.writeCount[page] == screen.writes) return;
+  const machine::PageSpans written = machine::TakeWritten(page);
+  const bool whole = screen.wholePicture || page != screen.page;
   screen.page = page;
-  screen.writes = machine::video.writeCount[page];
-  const machine::PagePixels& pixels = machine::video.pages[page];
+  screen.wholePicture = false;
   int first = machine::kScreenHeight, last = -1;
   for (int y = 0; y < machine::kScreenHeight; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * machine::kScreenWidth;
-    if (!screen.wholePicture && std::memcmp(&pixels[at], &screen.shown[at], machine::kScreenWidth) == 0) {
-      continue;
-    }
-    std::memcpy(&screen.shown[at], &pixels[at], machine::kScreenWidth);
-    ToRgba(&pixels[at], &screen.rgba[static_cast<std::size_t>(y) * kRowBytes]);
-    if (first > y) first = y;
+    if (!whole && written[y].Empty()) continue;
+    first = std::min(first, y);
     last = y;
   }
-  screen.wholePicture = false;
-  if (last >= first) PagePutRows(screen.rgba.data(), first, last - first + 1);
+  if (last < first) return;
+  for (int y = first; y <= last; ++y) {
+    ToRgba(machine::PageRow(page, y), &screen.rgba[static_cast<std::size_t>(y) * kRowBytes]);
+  }
+  PagePutRows(screen.rgba.data(), first, last - first + 1);
 }
 
 void PresentArrow() {

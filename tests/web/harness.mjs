@@ -189,11 +189,11 @@ export function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const depth = body[8], colour = body[9], interlace = body[12];
-      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) {
-        throw new Error(`a PNG of a kind not read here (depth ${depth}, colour ${colour})`);
+      const depth = body[8], color = body[9], interlace = body[12];
+      if (depth !== 8 || (color !== 2 && color !== 6) || interlace !== 0) {
+        throw new Error(`a PNG of a kind not read here (depth ${depth}, color ${color})`);
       }
-      channels = colour === 2 ? 3 : 4;
+      channels = color === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
       data.push(body);
     }
