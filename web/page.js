@@ -335,31 +335,42 @@
     });
   }
 
-  function openTrackFolder() {
-    addRunDependency('track-folder');
-    claimFolder((ours) => {
-      if (ours) loadTrackFolder();
-      else showEnd('The editor is already open in another tab or window of this browser, and both would keep '
-        + 'the same track folder. Close the other one, then start again here.');
-    });
+  // The folder is claimed and read from the browser's storage while the program itself still loads
+  // (before the start); the program starts once both are done.
+  let folderRead = null; // resolves to true when the folder is this page's and has been read
+
+  function readTrackFolder() {
+    folderRead = new Promise((resolve) => claimFolder((ours) => {
+      if (!ours) {
+        resolve(false);
+        return;
+      }
+      FS.mkdir(kTrackFolder);
+      // Without storage (some private windows) the editor still runs, on a folder that lasts as long
+      // as the page, and says so.
+      const noStorage = (why) => say('This browser keeps no files for this page: tracks saved now are '
+        + `gone after a reload (${why}).`);
+      if (typeof indexedDB === 'undefined') {
+        noStorage('no IndexedDB');
+        resolve(true);
+        return;
+      }
+      FS.mount(IDBFS, {}, kTrackFolder);
+      FS.syncfs(true, (error) => {
+        persistent = !error;
+        if (error) noStorage(error);
+        resolve(true);
+      });
+    }));
   }
 
-  // Without storage (some private windows) the editor still runs, on a folder that lasts as long as the
-  // page, and says so.
-  function loadTrackFolder() {
-    FS.mkdir(kTrackFolder);
-    const noStorage = (why) => say('This browser keeps no files for this page: tracks saved now are gone '
-      + `after a reload (${why}).`);
-    if (typeof indexedDB === 'undefined') {
-      noStorage('no IndexedDB');
-      folderLoaded();
-      return;
-    }
-    FS.mount(IDBFS, {}, kTrackFolder);
-    FS.syncfs(true, (error) => {
-      persistent = !error;
-      if (error) noStorage(error);
-      folderLoaded();
+  // The built-in files are there only after the steps before the start, the last of which this is.
+  function openTrackFolder() {
+    addRunDependency('track-folder');
+    folderRead.then((ours) => {
+      if (ours) folderLoaded();
+      else showEnd('The editor is already open in another tab or window of this browser, and both would keep '
+        + 'the same track folder. Close the other one, then start again here.');
     });
   }
 
@@ -488,8 +499,8 @@
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
   };
 
-  // Beside the one that puts the built-in files in place. The files are read only once the folder is
-  // loaded, after every step before the start.
+  Module.preInit = [...(Module.preInit || []), readTrackFolder];
+  // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
   Module.onAbort = (what) => {
     showEnd(`The editor could not go on: ${what}`);
