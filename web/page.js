@@ -400,6 +400,7 @@
   }
 
   let consoleText = '';
+  let unsavedWork = false; // the grid differs from what was last loaded, saved or cleared
 
   function showEnd(text) {
     stats.ended = true;
@@ -488,8 +489,13 @@
 
     filesChanged: folderChanged,
 
+    unsavedWork(unsaved) {
+      unsavedWork = unsaved;
+    },
+
     programEnded(exitCode) {
       stats.exitCode = exitCode;
+      unsavedWork = false;
       toneHz = 0;
       applyTone();
       showEnd(consoleText);
@@ -529,9 +535,9 @@
   byId('restart').addEventListener('click', () => {
     whenSaved().then(() => location.reload());
   });
-  // Leaving while the folder is being saved would lose the last save.
+  // Leaving now would lose the grid's changes, or the save still being made: the browser asks first.
   window.addEventListener('beforeunload', (event) => {
-    if (!saving && !saveAgain) return;
+    if (!unsavedWork && !saving && !saveAgain) return;
     event.preventDefault();
     event.returnValue = '';
   });

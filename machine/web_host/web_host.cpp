@@ -10,6 +10,7 @@
 
 #include "machine/host.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/mouse_driver.h"
 #include "machine/web_host/screen.h"
 
@@ -46,10 +47,21 @@ EM_JS(void, PageWriteConsole, (const char* text, int length), {
   Module.brekko.writeConsole(UTF8ToString(text, length));
 });
 EM_JS(void, PageFilesChanged, (), { Module.brekko.filesChanged(); });
+EM_JS(void, PageUnsavedWork, (bool unsaved), { Module.brekko.unsavedWork(unsaved); });
 // clang-format on
 
 const double startMs = PageNowMs();
 bool displayOpen = false;
+bool pageToldUnsaved = false;
+
+// The page asks before it is closed or reloaded while the program holds work it has not saved, as the
+// window does before it closes.
+void TellUnsavedWork() {
+  const bool unsaved = machine::UnsavedWork();
+  if (unsaved == pageToldUnsaved) return;
+  pageToldUnsaved = unsaved;
+  PageUnsavedWork(unsaved);
+}
 
 // One queued event into the machine. True when it was input from the user.
 bool TakeIn(const PageEvent& event) {
@@ -117,6 +129,7 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   bool input = displayOpen && TakeInPending();
   while (!input) {
     Present();
+    TellUnsavedWork();
     const double left = end - PageNowMs();
     if (left <= 0) break;
     PageSleep(static_cast<int>(left + 0.999), reason == WaitReason::Input);

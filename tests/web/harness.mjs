@@ -85,7 +85,7 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
   const questions = [];
   const errors = [];
   page.on('dialog', async (dialog) => {
-    questions.push(dialog.message());
+    questions.push(`${dialog.type()}: ${dialog.message()}`);
     const accept = answers.length ? answers.shift() : false;
     if (accept) await dialog.accept();
     else await dialog.dismiss();

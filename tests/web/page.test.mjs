@@ -441,6 +441,28 @@ describe('the web page', { skip: missing ?? false }, () => {
     }
   });
 
+  test('leaving the page while the grid has changes not saved asks first, as closing the window does',
+    () => withEditor({}, async ({ page, questions, answers }) => {
+      const leave = async () => {
+        const asked = questions.length;
+        await page.close({ runBeforeUnload: true });
+        const deadline = Date.now() + 5000;
+        while (!page.isClosed() && questions.length === asked && Date.now() < deadline) {
+          await new Promise((resolve) => setTimeout(resolve, 25));
+        }
+        return questions.length > asked;
+      };
+      await perform(page, kPaint);
+      answers.push(false);
+      assert.equal(await leave(), true, 'asked with the painting not saved');
+      assert.equal(page.isClosed(), false, 'the answer "stay" keeps the page');
+      await perform(page, 'key F2\ntext kept\nkey Enter');
+      assert.equal(await leave(), false, 'nothing asked once it is saved');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(page.isClosed(), true);
+      assert.match(questions[0], /^beforeunload/);
+    }));
+
   test('PrintScreen and Ctrl+F5 download the picture of the screen', () => withEditor({}, async ({ page, context }) => {
     await perform(page, kPaint);
     const downloads = await catchDownloads(browser, context);
