@@ -64,6 +64,8 @@ export const kChromiumFlags = [
   '--proxy-server=http://127.0.0.1:9',
   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1',
   '--autoplay-policy=user-gesture-required',
+  '--mute-audio',
+  '--disable-dev-shm-usage', // a container's small /dev/shm would crash the renderer
 ];
 
 export async function launchBrowser() {
