@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
@@ -28,7 +30,14 @@ TEST(Wayland, WithoutXTheEditorShowsTheSamePixelsTakesKeysAndEnds) {
   VirtualScreen screen;
   constexpr int kWidth = 1024, kHeight = 640;  // weston's output; the kiosk shell fills it with the editor
   NestedWayland wayland(screen, kWidth, kHeight);
-  EditorProcess editor(wayland.ClientEnvironment());
+  // Under AddressSanitizer: Mesa's GL driver, which the renderer loads and unloads again, leaves what it
+  // allocated behind at exit, where LeakSanitizer cannot even name it; the same code of ours is checked
+  // for leaks on X11.
+  std::vector<std::string> environment = wayland.ClientEnvironment();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("ASAN_OPTIONS="); });
+  environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+  EditorProcess editor(environment);
   const std::string westonWindow = std::to_string(wayland.XWindow());
   screen.Run({"xdotool", "windowfocus", "--sync", westonWindow});
 
