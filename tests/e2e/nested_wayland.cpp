@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,7 +42,8 @@ std::string MissingWeston() {
   return OnPath("weston") && X11BackendInstalled() ? "" : "weston";
 }
 
-NestedWayland::NestedWayland(const VirtualScreen& screen, int width, int height) {
+NestedWayland::NestedWayland(const VirtualScreen& screen, int width, int height)
+    : home_(screen.HomeVariables()) {
   std::string dir = (fs::temp_directory_path() / "brekko-wayland-XXXXXX").string();
   if (!mkdtemp(dir.data())) throw std::runtime_error("no runtime folder for weston");
   chmod(dir.c_str(), 0700);  // what Wayland wants of XDG_RUNTIME_DIR: the user's alone
@@ -77,9 +79,17 @@ NestedWayland::~NestedWayland() {
 }
 
 std::vector<std::string> NestedWayland::ClientEnvironment() const {
-  return EnvironmentWithout(
-      {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
-      {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_VIDEODRIVER=wayland"});
+  std::vector<std::string> extra = home_;
+  extra.insert(extra.end(),
+               {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_VIDEODRIVER=wayland"});
+  // SDL loads the Wayland libraries (wayland-client, libdecor and its plugin) itself and unloads them
+  // when its video ends: what they keep for the process's life then lies in modules LeakSanitizer can no
+  // longer name, so no suppression tells it from a leak of ours. Ours are looked for in every X11 run.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  extra.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "HOME",
+                             "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"},
+                            extra);
 }
 
 }  // namespace e2e

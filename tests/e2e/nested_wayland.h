@@ -29,6 +29,7 @@ class NestedWayland {
  private:
   pid_t pid_ = -1;
   std::string runtimeDir_, socket_, logPath_;
+  std::vector<std::string> home_;  // the virtual screen's home folder, so no test reaches the user's
   unsigned long window_ = 0;
 };
 

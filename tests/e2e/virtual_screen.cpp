@@ -18,7 +18,6 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-
 std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   std::vector<char*> out;
   for (const auto& s : strings) out.push_back(const_cast<char*>(s.c_str()));
@@ -160,10 +159,16 @@ VirtualScreen::~VirtualScreen() {
 }
 
 std::vector<std::string> VirtualScreen::Environment() const {
+  std::vector<std::string> extra = HomeVariables();
+  extra.push_back("DISPLAY=" + name_);
   return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY", "HOME",
                              "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
-                            {"DISPLAY=" + name_, "HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config",
-                             "XDG_DATA_HOME=" + home_ + "/.local/share"});
+                            extra);
+}
+
+std::vector<std::string> VirtualScreen::HomeVariables() const {
+  return {"HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config",
+          "XDG_DATA_HOME=" + home_ + "/.local/share"};
 }
 
 VirtualScreen::ToolResult VirtualScreen::Run(const std::vector<std::string>& argv) const {

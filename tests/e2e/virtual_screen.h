@@ -49,6 +49,8 @@ class VirtualScreen {
   // (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME), so that nothing a test runs reads or writes the user's.
   std::vector<std::string> Environment() const;
   const std::string& Home() const { return home_; }
+  // HOME, XDG_CONFIG_HOME and XDG_DATA_HOME of that home folder, for an environment made otherwise.
+  std::vector<std::string> HomeVariables() const;
 
   struct ToolResult {
     int exitCode = -1;
