@@ -29,8 +29,11 @@ ScratchDir::~ScratchDir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
   // Tests make files read-only; give the owner write access back so that everything can go.
+  // A symbolic link is left alone: changing its bits would change those of what it points to (a test's
+  // link to /dev/full, say), far outside this folder.
   for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
        it.increment(ignored)) {
+    if (it->is_symlink(ignored)) continue;
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
