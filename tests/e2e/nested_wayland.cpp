@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,13 +81,8 @@ std::vector<std::string> NestedWayland::ClientEnvironment() const {
   std::vector<std::string> extra = home_;
   extra.insert(extra.end(),
                {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_VIDEODRIVER=wayland"});
-  // SDL loads the Wayland libraries (wayland-client, libdecor and its plugin) itself and unloads them
-  // when its video ends: what they keep for the process's life then lies in modules LeakSanitizer can no
-  // longer name, so no suppression tells it from a leak of ours. Ours are looked for in every X11 run.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  extra.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
   return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER", "HOME",
-                             "XDG_CONFIG_HOME", "XDG_DATA_HOME", "ASAN_OPTIONS"},
+                             "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
                             extra);
 }
 
