@@ -1,6 +1,6 @@
 #pragma once
 // The picture scaled with linear blending, for the smooth setting: where an EGA line or column falls
-// between window rows or columns, neighbouring colours are mixed instead of one of them taking a pixel
+// between window rows or columns, neighbouring colors are mixed instead of one of them taking a pixel
 // more. Like the sharp scaler it redraws only what a change touches.
 #include <SDL.h>
 
