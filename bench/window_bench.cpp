@@ -147,9 +147,10 @@ std::optional<Window> FindWindow(Display* x, Window under, const char* title) {
   return found;
 }
 
-// The title is drawn in light magenta near the top left: the first frame has come when it shows.
+// The title is drawn in light magenta near the top left of the picture, which may sit below a black bar:
+// the first frame has come when it shows.
 bool TitleShows(Display* x, Window window) {
-  XImage* image = XGetImage(x, window, 0, 0, 400, 120, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(x, window, 0, 0, 400, 300, AllPlanes, ZPixmap);
   if (!image) return false;
   bool shows = false;
   for (int y = 0; y < image->height && !shows; ++y) {
