@@ -179,11 +179,12 @@ int Info(const std::string& track) {
   for (const TileId cell : *read.terrain) ++counts[cell];
   int above = 0;
   for (std::size_t value = kTileCount; value < counts.size(); ++value) above += counts[value];
+  const auto cells = [](int count) { return std::to_string(count) + (count == 1 ? " cell\n" : " cells\n"); };
   std::string text = read.path + "\n";
   text += "size: " + std::to_string(facts->size) + " bytes\n";
   for (int tile = 0; tile < kTileCount; ++tile)
-    text += "tile " + std::to_string(tile) + ": " + std::to_string(counts[tile]) + " cells\n";
-  text += "above 18: " + std::to_string(above) + " cells\n";
+    text += "tile " + std::to_string(tile) + ": " + cells(counts[tile]);
+  text += "above 18: " + cells(above);
   text += std::string("bytes 0..900 and 1801: ") + (facts->restAllZero ? "all zero" : "not all zero") + "\n";
   return WriteStandardOutput(text);
 }

@@ -180,14 +180,16 @@ TEST(TrackInfo, CountsEachTileAndTellsWhetherTheRestIsZero) {
   for (int i = 0; i < 40; ++i) terrain[i] = 18;
   terrain[100] = 19;
   terrain[101] = 255;
+  terrain[102] = 5;  // one cell: said in the singular
   Bytes zeroRest(kNewTrackFileBytes, 0);
   std::copy(terrain.begin(), terrain.end(), zeroRest.begin() + kTerrainStart);
   support::WriteBytes("zero.trk", zeroRest);
   support::WriteBytes("game.trk", TrackFile(terrain, 1900));
   const Finished zero = RunTool({"info", "zero.trk"});
   EXPECT_EQ(zero.exitCode, 0) << zero.err;
-  std::string expected = "zero.trk\nsize: 1802 bytes\ntile 0: 858 cells\n";
-  for (int tile = 1; tile < 18; ++tile) expected += "tile " + std::to_string(tile) + ": 0 cells\n";
+  std::string expected = "zero.trk\nsize: 1802 bytes\ntile 0: 857 cells\n";
+  for (int tile = 1; tile < 18; ++tile)
+    expected += "tile " + std::to_string(tile) + (tile == 5 ? ": 1 cell\n" : ": 0 cells\n");
   expected += "tile 18: 40 cells\nabove 18: 2 cells\nbytes 0..900 and 1801: all zero\n";
   EXPECT_EQ(zero.out, expected);
   const Finished game = RunTool({"info", "game.trk"});
