@@ -11,25 +11,16 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <random>
 
-#include "machine/host.h"
+#include "platform/disk_files_shared.h"
 
 namespace disk {
-
-struct Access {
-  static int& Fd(Handle& file) { return file.fd_; }
-  static int Fd(const Handle& file) { return file.fd_; }
-  static void NoteChange(const Handle& file) { file.changed_ = true; }
-};
 
 namespace {
 
 constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits NAME_MAX
-constexpr int kCreateTries = 100;
 
 // Over a file-size limit the system sends SIGXFSZ, which would end the editor with the track half
 // written; ignored, the write fails with EFBIG and is reported like a full disk.
@@ -61,21 +52,6 @@ void Fill(const struct stat& st, Info& info) {
   info.group = st.st_gid;
   info.device = st.st_dev;
   info.inode = st.st_ino;
-}
-
-std::string RandomSuffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string suffix(6, 'x');
-  for (char& c : suffix) c = kLetters[pick(generator)];
-  return suffix;
-}
-
-// A host that keeps the disk elsewhere (the web page's browser storage) saves it after each change.
-int Changed(int result) {
-  if (result == 0) host::FilesChanged();
-  return result;
 }
 
 // A file or folder that keeps nothing to flush (a device, some file systems' folders) says EINVAL.
@@ -158,20 +134,14 @@ int Flush(const Handle& file) {
 int CreateBeside(const std::string& path, bool forNewFile, Handle& file, std::string& created) {
   file.Close();
   const std::string folder = FolderOf(path);
-  const std::string kept = LastPartOf(path).substr(0, kLongestKeptName);
   const std::string prefix = path.find('/') == std::string::npos ? "" : folder == "/" ? "/" : folder + "/";
-  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
-    const int fd =
-        ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, forNewFile ? kNewFileMode : kPrivateMode);
-    if (fd >= 0) {
-      Access::Fd(file) = fd;
-      created = name;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  const mode_t mode = forNewFile ? kNewFileMode : kPrivateMode;
+  return CreateHidden(
+      prefix, LastPartOf(path),
+      [mode](const std::string& name) {
+        return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      },
+      file, created);
 }
 
 int TakeOwnerAndMode(const Handle& file, const Info& like) {

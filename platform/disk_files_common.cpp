@@ -1,13 +1,33 @@
 // What the track file module's system calls share on every system the editor builds for: closing a
-// descriptor (telling the host when the file was written to), and dirent's look into a folder
-// (mingw-w64 has both for Windows).
+// descriptor (telling the host when the file was written to), telling the host of other changes, the
+// hidden file's name, and dirent's look into a folder (mingw-w64 has all of them for Windows).
 #include <dirent.h>
+
+#include <cerrno>
+#include <random>
 
 #include "machine/host.h"
 #include "machine/posix_names.h"
 #include "platform/disk_files.h"
+#include "platform/disk_files_shared.h"
 
 namespace disk {
+namespace {
+
+constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits NAME_MAX
+constexpr int kCreateTries = 100;
+
+// Letters of one case: some systems' names ignore it, and two suffixes must never name one file.
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kLetters[pick(generator)];
+  return suffix;
+}
+
+}  // namespace
 
 Handle::~Handle() {
   Close();
@@ -20,6 +40,27 @@ int Handle::Close() {
   if (changed_) host::FilesChanged();
   changed_ = false;
   return closed == 0 ? 0 : errno;
+}
+
+int Changed(int result) {
+  if (result == 0) host::FilesChanged();
+  return result;
+}
+
+int CreateHidden(const std::string& prefix, const std::string& lastPart,
+                 const std::function<int(const std::string&)>& openNew, Handle& file, std::string& created) {
+  const std::string kept = lastPart.substr(0, kLongestKeptName);
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
+    const int fd = openNew(name);
+    if (fd >= 0) {
+      Access::Fd(file) = fd;
+      created = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 int ListFolder(const std::string& folder, std::vector<std::string>& names) {

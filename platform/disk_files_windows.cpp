@@ -6,24 +6,14 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <random>
 
-#include "machine/host.h"
 #include "machine/posix_names.h"
 #include "platform/disk_files.h"
+#include "platform/disk_files_shared.h"
 
 namespace disk {
 
-struct Access {
-  static int& Fd(Handle& file) { return file.fd_; }
-  static int Fd(const Handle& file) { return file.fd_; }
-  static void NoteChange(const Handle& file) { file.changed_ = true; }
-};
-
 namespace {
-
-constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits MAX_PATH
-constexpr int kCreateTries = 100;
 
 std::size_t LastSeparator(const std::string& path) {
   return path.find_last_of("/\\");
@@ -92,22 +82,6 @@ int Fill(HANDLE handle, Info& info) {
   info.device = about.dwVolumeSerialNumber;
   info.inode = (uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
   return 0;
-}
-
-std::string RandomSuffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // one case: names ignore it
-  static std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string suffix(6, 'x');
-  for (char& c : suffix) c = kLetters[pick(generator)];
-  return suffix;
-}
-
-// A host that keeps the disk elsewhere saves it after each change (on Windows there is none, but the
-// calls say what changed as everywhere).
-int Changed(int result) {
-  if (result == 0) host::FilesChanged();
-  return result;
 }
 
 int Moved(BOOL done) {
@@ -187,21 +161,14 @@ int Flush(const Handle& file) {
 
 int CreateBeside(const std::string& path, bool /*forNewFile*/, Handle& file, std::string& created) {
   file.Close();
-  const std::string kept = LastPartOf(path).substr(0, kLongestKeptName);
   const std::size_t at = LastSeparator(path);
   const std::string prefix = at == std::string::npos ? "" : path.substr(0, at + 1);
-  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
-    const int fd =
-        ::_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
-    if (fd >= 0) {
-      Access::Fd(file) = fd;
-      created = name;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
+  return CreateHidden(
+      prefix, LastPartOf(path),
+      [](const std::string& name) {
+        return ::_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
+      },
+      file, created);
 }
 
 int TakeOwnerAndMode(const Handle& /*file*/, const Info& /*like*/) {
