@@ -1,5 +1,7 @@
 #include "machine/video.h"
 
+#include <cstring>
+
 #include "machine/mouse_driver.h"
 
 namespace machine {
@@ -8,9 +10,18 @@ Video video;
 
 void SetVisiblePage(int page) { video.visiblePage = page & 1; }
 
+void ClearPage(int page) {
+  PagePixels& pixels = video.pages[page];
+  // A page that is black already is only read: at start-up the pages are memory the system has not yet
+  // had to back, and filling them would make it back every one of their 4 KB pages before the first
+  // picture. All bytes are 0 when the first is and each equals the next.
+  const bool black = pixels[0] == 0 && std::memcmp(pixels.data(), pixels.data() + 1, pixels.size() - 1) == 0;
+  if (!black) pixels.fill(0);
+  NoteWrite(page);
+}
+
 void ClearVideo() {
-  for (auto& page : video.pages) page.fill(0);
-  for (int page = 0; page < kPageCount; ++page) NoteWrite(page);
+  for (int page = 0; page < kPageCount; ++page) ClearPage(page);
   video.visiblePage = 0;
 }
 

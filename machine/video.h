@@ -62,6 +62,9 @@ PageSpans TakeWritten(int page);
 inline uint8_t PixelAt(int page, int x, int y) { return video.pages[page][y * kScreenWidth + x]; }
 
 void SetVisiblePage(int page);
+// Every pixel of the page to color 0.
+void ClearPage(int page);
+// Both pages, and page 0 shown.
 void ClearVideo();
 
 // The picture as a monitor shows it, 0xRRGGBB a pixel, 640 x 350, with the mouse driver's cursor drawn

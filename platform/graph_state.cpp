@@ -30,10 +30,7 @@ uint8_t FillColor() {
 namespace {
 
 void ClearPages() {
-  for (int page = 0; page < machine::kPageCount; ++page) {
-    machine::video.pages[page].fill(0);
-    machine::NoteWrite(page);
-  }
+  for (int page = 0; page < machine::kPageCount; ++page) machine::ClearPage(page);
 }
 
 // Everything InitGraph promises after a success, and nothing of the previous session.

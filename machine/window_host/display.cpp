@@ -58,14 +58,19 @@ bool Display::Open() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kMinimumWindow.width, kMinimumWindow.height);
-  SDL_StartTextInput();
-  SDL_ShowCursor(SDL_DISABLE);
   NoteDisplayChanged();
+  settled_ = false;
   wholeWindow_ = true;
   shownPage_ = -1;
   cursorShown_ = {};
   return true;
+}
+
+void Display::Settle() {
+  SDL_SetWindowMinimumSize(window_, kMinimumWindow.width, kMinimumWindow.height);
+  SDL_StartTextInput();
+  SDL_ShowCursor(SDL_DISABLE);  // the driver's arrow stands in for it until the mouse moves
+  settled_ = true;
 }
 
 void Display::Close() {
@@ -110,10 +115,21 @@ bool Display::Relayout() {
   for (int y = 0; y <= machine::kScreenHeight; ++y) {
     rowStart_[y] = FirstOffsetShowing(y, layout_.height, machine::kScreenHeight);
   }
+  columnWidth_ = layout_.width % machine::kScreenWidth == 0 ? layout_.width / machine::kScreenWidth : 0;
   return layout_.width > 0 && layout_.height > 0;
 }
 
 namespace {
+
+// EGA columns x1..x2 - 1 of a row into window pixels `Wide` to a column, from the picture's left edge.
+template <int Wide>
+void WidenRow(const uint8_t* source, int x1, int x2, const std::array<uint32_t, machine::kColorCount>& colors,
+              uint32_t* out) {
+  for (int x = x1; x < x2; ++x) {
+    const uint32_t color = colors[source[x] & 0x0F];
+    for (int i = 0; i < Wide; ++i) out[x * Wide + i] = color;
+  }
+}
 
 // The pixels under the driver's arrow: the spans of the rows it covers, clipped to the screen.
 void AddArrow(const machine::MouseCursorState& cursor, machine::PageSpans& spans) {
@@ -159,8 +175,16 @@ SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
     if (top == bottom) continue;  // a window smaller than the screen shows some rows nowhere
     uint32_t* out = target_.Row(layout_.top + top) + layout_.left;
     const uint8_t* source = SourceRow(y, x1, x2);
-    for (int x = x1; x < x2; ++x)
-      std::fill(out + columnStart_[x], out + columnStart_[x + 1], colors_[source[x] & 0x0F]);
+    // The usual windows are whole multiples of 640 wide: their columns are written without a table.
+    switch (columnWidth_) {
+      case 1: WidenRow<1>(source, x1, x2, colors_, out); break;
+      case 2: WidenRow<2>(source, x1, x2, colors_, out); break;
+      case 3: WidenRow<3>(source, x1, x2, colors_, out); break;
+      case 4: WidenRow<4>(source, x1, x2, colors_, out); break;
+      default:
+        for (int x = x1; x < x2; ++x)
+          std::fill(out + columnStart_[x], out + columnStart_[x + 1], colors_[source[x] & 0x0F]);
+    }
     // The other window rows that show this EGA row are copies of the first.
     for (int row = top + 1; row < bottom; ++row) {
       std::copy(out + left, out + right, target_.Row(layout_.top + row) + layout_.left + left);
@@ -224,7 +248,9 @@ bool Display::Present() {
   }
   target_.Unlock();
   if (!whole && rects_.empty()) return false;
-  return target_.Send(rects_, whole);
+  const bool sent = target_.Send(rects_, whole);
+  if (!settled_) Settle();
+  return sent;
 }
 
 }  // namespace window_host

@@ -43,6 +43,8 @@ class Display {
   void NoteDisplayChanged();
 
  private:
+  // What the window needs only once its first picture is up, so that nothing holds that picture back.
+  void Settle();
   bool Relayout();
   // A row of the visible page as shown, the arrow over it where it covers columns begin..end - 1.
   const uint8_t* SourceRow(int y, int begin, int end);
@@ -55,6 +57,7 @@ class Display {
   Scaling scaling_ = Scaling::Whole;
   SmoothScaler smooth_;  // for the smooth setting
   PictureLayout layout_;
+  bool settled_ = false;
   bool wholeWindow_ = true;
   int64_t refreshUs_ = 16667;
   int shownPage_ = -1;
@@ -63,6 +66,7 @@ class Display {
   // The first picture column (row) that shows each EGA column (row), and one past the last.
   std::array<int, machine::kScreenWidth + 1> columnStart_{};
   std::array<int, machine::kScreenHeight + 1> rowStart_{};
+  int columnWidth_ = 0;  // window pixels to an EGA column when that is whole, else 0
   std::vector<SDL_Rect> rects_;
   std::array<uint8_t, machine::kScreenWidth> line_{};
 };

@@ -130,10 +130,12 @@ void CloseDisplay() {
 bool Poll() {
   if (!state.display.IsOpen()) return false;
   const int64_t now = NowUs();
+  // What is drawn goes out before events are taken in: the first picture then does not wait for SDL's
+  // handling of the window's first events (focus, keyboard state, grabs), a dozen round trips to X.
+  PresentIfDue(now);
   bool input = false;
   if (kNaive || now - state.lastPumpUs >= kPumpIntervalUs) input = TakeIn();
   ReleaseIdleAudio(NowMs());
-  PresentIfDue(now);
   return input;
 }
 

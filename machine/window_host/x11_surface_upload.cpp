@@ -18,6 +18,8 @@ namespace {
 #if defined(SDL_VIDEO_DRIVER_X11)
 struct X11Target {
   SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  bool prepared = false;  // the X side below was looked for, for this surface
   ::Display* display = nullptr;
   ::Window xWindow = 0;
   GC gc = nullptr;
@@ -39,29 +41,23 @@ void DropWindow() {
   target = {};
 }
 
-// The window's X side, when it is on X11 with a visual our 32-bit pixels fit.
+// The window's X side, when it is on X11.
 bool AttachWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  target.window = window;
   target.display = info.info.x11.display;
   target.xWindow = info.info.x11.window;
   target.gc = XCreateGC(target.display, target.xWindow, 0, nullptr);
   return target.gc != nullptr;
 }
-#endif
 
-}  // namespace
-
-void AttachSurfaceUpload(SDL_Window* window, SDL_Surface* surface) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (window != target.window) {
-    DropWindow();
-    if (window && !AttachWindow(window)) DropWindow();
-  }
-  DropImage();
-  if (!target.gc || !surface || surface->format->BytesPerPixel != 4) return;
+// An image over the surface's pixels, when the window's visual is what they are.
+void PrepareImage() {
+  target.prepared = true;
+  if (!target.gc && !AttachWindow(target.window)) return;
+  SDL_Surface* surface = target.surface;
+  if (!surface || surface->format->BytesPerPixel != 4) return;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(target.display, target.xWindow, &attributes)) return;
   const Visual* visual = attributes.visual;
@@ -75,6 +71,20 @@ void AttachSurfaceUpload(SDL_Window* window, SDL_Surface* surface) {
       XCreateImage(target.display, attributes.visual, attributes.depth, ZPixmap, 0,
                    static_cast<char*>(surface->pixels), surface->w, surface->h, 32, surface->pitch);
   if (target.image) target.image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+}
+#endif
+
+}  // namespace
+
+void AttachSurfaceUpload(SDL_Window* window, SDL_Surface* surface) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (window != target.window) DropWindow();
+  DropImage();
+  target.window = window;
+  target.surface = surface;
+  // Looked for at the first upload of a part of the window: the first picture, sent whole by SDL, is
+  // not held back by the round trip to the X server that the window's visual costs.
+  target.prepared = false;
 #else
   static_cast<void>(window);
   static_cast<void>(surface);
@@ -83,6 +93,7 @@ void AttachSurfaceUpload(SDL_Window* window, SDL_Surface* surface) {
 
 bool UploadSurfaceRects(SDL_Window* window, std::span<const SDL_Rect> rects) {
 #if defined(SDL_VIDEO_DRIVER_X11)
+  if (window && window == target.window && !target.prepared) PrepareImage();
   if (target.image && window == target.window) {
     for (const SDL_Rect& r : rects) {
       XPutImage(target.display, target.xWindow, target.gc, target.image, r.x, r.y, r.x, r.y,

@@ -34,6 +34,27 @@ TEST(Video, TheDriversCursorIsDrawnOverThePictureOnlyWhenShown) {
   EXPECT_EQ(machine::PixelAt(0, 101, 102), 0);
 }
 
+// A page is looked over before it is cleared, so that a black one is not written: one lit pixel anywhere,
+// the first and the last included, must still be cleared, and the host told of the clear.
+TEST(Video, ClearingAPageLeavesNoPixelLitWhereverItWas) {
+  struct Lit {
+    int x, y;
+  };
+  for (const Lit lit : {Lit{0, 0}, Lit{1, 0}, Lit{639, 349}, Lit{320, 175}}) {
+    SCOPED_TRACE(std::to_string(lit.x) + ", " + std::to_string(lit.y));
+    machine::PowerOn();
+    machine::PageRow(1, lit.y)[lit.x] = 9;
+    static_cast<void>(machine::TakeWritten(1));
+    machine::ClearPage(1);
+    EXPECT_EQ(machine::PixelAt(1, lit.x, lit.y), 0);
+    const machine::PageSpans written = machine::TakeWritten(1);
+    EXPECT_EQ(written[0], (machine::RowSpan{0, 640}));
+    EXPECT_EQ(written[349], (machine::RowSpan{0, 640}));
+  }
+  machine::ClearPage(1);  // black already
+  EXPECT_EQ(machine::TakeWritten(1)[175], (machine::RowSpan{0, 640})) << "still a write for the host";
+}
+
 TEST(Png, RoundTripsTheScreen) {
   support::ScratchDir dir(false);
   machine::PowerOn();
