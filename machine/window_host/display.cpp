@@ -209,6 +209,12 @@ void Display::FillBars() {
 
 bool Display::Present() {
   if (!window_) return false;
+  const bool sent = SendChanges();
+  if (!settled_) Settle();
+  return sent;
+}
+
+bool Display::SendChanges() {
   if (wholeWindow_ && !Relayout()) return false;
   const int page = machine::video.visiblePage & 1;
   const bool whole = wholeWindow_ || page != shownPage_;
@@ -248,9 +254,7 @@ bool Display::Present() {
   }
   target_.Unlock();
   if (!whole && rects_.empty()) return false;
-  const bool sent = target_.Send(rects_, whole);
-  if (!settled_) Settle();
-  return sent;
+  return target_.Send(rects_, whole);
 }
 
 }  // namespace window_host

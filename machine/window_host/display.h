@@ -43,6 +43,7 @@ class Display {
   void NoteDisplayChanged();
 
  private:
+  bool SendChanges();  // Present without the settling
   // What the window needs only once its first picture is up, so that nothing holds that picture back.
   void Settle();
   bool Relayout();
