@@ -5,6 +5,7 @@
 // burst of 1000 moves and for 100 paint clicks, and peak resident memory. Also the peak memory of the
 // editor on the script host.
 //   window_bench [IDLE_SECONDS]
+//   window_bench --first-frames ROUNDS [OTHER_EDITOR]   only the first frames, over more starts
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -43,7 +44,7 @@ struct Figures {
 };
 
 constexpr int kPacedSeconds = 3;
-constexpr int kFirstFrameRounds = 15;
+constexpr int kFirstFrameRounds = 25;
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, const std::string& display,
             int outFd = -1) {
@@ -90,7 +91,9 @@ struct Xvfb {
       std::fprintf(stderr, "window_bench: Xvfb did not start (is it installed?)\n");
       std::exit(2);
     }
-    display = ":" + std::string(buffer, std::strcspn(buffer, "\n"));
+    char name[24];
+    std::snprintf(name, sizeof name, ":%.*s", static_cast<int>(std::strcspn(buffer, "\n")), buffer);
+    display = name;
   }
   ~Xvfb() {
     kill(pid, SIGTERM);
@@ -147,16 +150,34 @@ std::optional<Window> FindWindow(Display* x, Window under, const char* title) {
   return found;
 }
 
+struct Point {
+  int x = 0, y = 0;
+};
+
+constexpr unsigned long kTitleColor = 0xFF55FF;  // light magenta
+
 // The title is drawn in light magenta near the top left of the picture, which may sit below a black bar:
-// the first frame has come when it shows.
-bool TitleShows(Display* x, Window window) {
+// the first frame has come when it shows. Where its first pixel is, looked for over the first 300 rows.
+std::optional<Point> TitlePixel(Display* x, Window window) {
   XImage* image = XGetImage(x, window, 0, 0, 400, 300, AllPlanes, ZPixmap);
-  if (!image) return false;
-  bool shows = false;
-  for (int y = 0; y < image->height && !shows; ++y) {
-    for (int px = 0; px < image->width && !shows; ++px)
-      shows = (XGetPixel(image, px, y) & 0xFFFFFF) == 0xFF55FF;
+  if (!image) return std::nullopt;
+  std::optional<Point> found;
+  for (int y = 0; y < image->height && !found; ++y) {
+    for (int px = 0; px < image->width && !found; ++px) {
+      if ((XGetPixel(image, px, y) & 0xFFFFFF) == kTitleColor) found = Point{px, y};
+    }
   }
+  XDestroyImage(image);
+  return found;
+}
+
+// With the title's place known, one pixel is looked at: 480 KB of image a look would keep the X server
+// busy while the program it times starts.
+bool TitleShows(Display* x, Window window, const std::optional<Point>& at) {
+  if (!at) return TitlePixel(x, window).has_value();
+  XImage* image = XGetImage(x, window, at->x, at->y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return false;
+  const bool shows = (XGetPixel(image, 0, 0) & 0xFFFFFF) == kTitleColor;
   XDestroyImage(image);
   return shows;
 }
@@ -169,34 +190,65 @@ std::string ScratchFolder() {
   return path;
 }
 
-// Starts the program and waits until its title shows: the time from fork to that, or -1.
+// Starts the program and waits until its title shows (at `at`, when that is known): the time from fork
+// to that, or -1.
 double StartUntilTitleShows(Display* x, const std::string& editor, const std::string& folder,
-                            const Xvfb& server, pid_t& pid) {
+                            const Xvfb& server, pid_t& pid, const std::optional<Point>& at = std::nullopt) {
   const auto start = Clock::now();
   pid = Spawn({editor}, folder, server.display);
   std::optional<Window> window;
   while (Clock::now() - start < std::chrono::seconds(20)) {
     if (!window) window = FindWindow(x, DefaultRootWindow(x), std::string(kProgramTitle).c_str());
-    if (window && TitleShows(x, *window))
+    if (window && TitleShows(x, *window, at))
       return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
   return -1;
 }
 
-// The first frame varies by several milliseconds from one start to the next: the median of starts that
-// take turns, program by program, so that a busy moment of the machine falls on all of them alike.
-std::vector<double> MedianFirstFramesMs(const std::vector<std::string>& programs, const Xvfb& server,
-                                        int rounds) {
+// Where the first program's title shows, from one start of it, or nothing.
+std::optional<Point> FindTitlePixel(Display* x, const std::string& program, const std::string& folder,
+                                    const Xvfb& server) {
+  pid_t pid = -1;
+  std::optional<Point> at;
+  if (StartUntilTitleShows(x, program, folder, server, pid) >= 0) {
+    if (const auto window = FindWindow(x, DefaultRootWindow(x), std::string(kProgramTitle).c_str()))
+      at = TitlePixel(x, *window);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  XSync(x, False);
+  return at;
+}
+
+struct FirstFrames {
+  std::vector<double> medianMs;  // a program's
+  // A program's median, over the rounds, of its time over the floor's (the second program's) in the
+  // same round.
+  std::vector<double> overFloor;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The first frame varies by several milliseconds from one start to the next, and a shared machine has
+// slow spells that last for many starts: the starts take turns, program by program, so that a spell
+// falls on all of them alike, and the ratio is taken within each round. Each start looks at the one
+// pixel where the first program's title showed (the floor fills the window with that color).
+FirstFrames MeasureFirstFrames(const std::vector<std::string>& programs, const Xvfb& server, int rounds) {
   const std::string folder = ScratchFolder();
   Display* x = XOpenDisplay(server.display.c_str());
   if (!x) std::exit(2);
   XSetErrorHandler(IgnoreXErrors);
+  const std::optional<Point> at = FindTitlePixel(x, programs[0], folder, server);
+  if (!at) std::fprintf(stderr, "%s showed no title\n", programs[0].c_str());
   std::vector<std::vector<double>> times(programs.size());
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < programs.size(); ++i) {
       pid_t pid = -1;
-      times[i].push_back(StartUntilTitleShows(x, programs[i], folder, server, pid));
+      times[i].push_back(StartUntilTitleShows(x, programs[i], folder, server, pid, at));
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
       XSync(x, False);
@@ -204,12 +256,16 @@ std::vector<double> MedianFirstFramesMs(const std::vector<std::string>& programs
   }
   XCloseDisplay(x);
   fs::remove_all(folder);
-  std::vector<double> medians;
-  for (auto& t : times) {
-    std::sort(t.begin(), t.end());
-    medians.push_back(t[t.size() / 2]);
+  FirstFrames frames;
+  for (const auto& t : times) {
+    frames.medianMs.push_back(Median(t));
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+      if (t[round] > 0 && times[1][round] > 0) ratios.push_back(t[round] / times[1][round]);
+    }
+    frames.overFloor.push_back(Median(ratios));
   }
-  return medians;
+  return frames;
 }
 
 Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSeconds) {
@@ -280,14 +336,42 @@ double ScriptHostPeakMemoryMB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Row(const char* what, double ours, double floor, double naive, const char* unit) {
+void Row(const char* what, double ours, double floor, double naive, const char* unit,
+         std::optional<double> ratio = std::nullopt) {
+  if (!ratio) ratio = floor > 0 ? ours / floor : 0.0;
   std::printf("| %-38s | %9.2f %-3s | %9.2f %-3s | %10.2fx | %9.2f %-3s |\n", what, ours, unit, floor, unit,
-              floor > 0 ? ours / floor : 0.0, naive, unit);
+              *ratio, naive, unit);
 }
 
 }  // namespace
 
+std::vector<std::string> FirstFramePrograms() {
+  return {std::string(BRKO_BUILD_DIR) + "/brekko-terrain",
+          std::string(BRKO_BUILD_DIR) + "/bench/floor-window",
+          std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive"};
+}
+
+// The first frames alone: a ratio of a few per cent wants more starts than the whole run can spend. Another
+// build of the editor (one from before a change) may take the naive host's turn.
+int FirstFramesOnly(int rounds, const char* otherEditor) {
+  std::vector<std::string> programs = FirstFramePrograms();
+  if (otherEditor) programs[2] = otherEditor;
+  const Xvfb server;
+  const FirstFrames frames = MeasureFirstFrames(programs, server, rounds);
+  std::printf(
+      "start to first frame, medians of %d starts, and of the ratios to the floor's start in the "
+      "same round:\n",
+      rounds);
+  const char* names[] = {"editor", "floor", otherEditor ? otherEditor : "naive host"};
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    std::printf("  %-40s %8.2f ms  %6.3fx\n", names[i], frames.medianMs[i], frames.overFloor[i]);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--first-frames") == 0)
+    return FirstFramesOnly(std::max(1, std::atoi(argv[2])), argc > 3 ? argv[3] : nullptr);
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const Xvfb server;
   const Figures ours = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, idleSeconds);
@@ -295,16 +379,15 @@ int main(int argc, char** argv) {
       MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/floor-window", server, idleSeconds);
   const Figures naive =
       MeasureWindow(std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive", server, idleSeconds);
-  const std::vector<double> firstFrames = MedianFirstFramesMs(
-      {std::string(BRKO_BUILD_DIR) + "/brekko-terrain", std::string(BRKO_BUILD_DIR) + "/bench/floor-window",
-       std::string(BRKO_BUILD_DIR) + "/bench/brekko-terrain-naive"},
-      server, kFirstFrameRounds);
+  const FirstFrames firstFrames = MeasureFirstFrames(FirstFramePrograms(), server, kFirstFrameRounds);
   std::printf("| %-38s | %13s | %13s | %11s | %13s |\n", "window host under Xvfb", "editor", "floor",
               "editor/floor", "naive host");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(15, '-').c_str(),
               std::string(15, '-').c_str(), std::string(13, '-').c_str(), std::string(15, '-').c_str());
-  Row(("start to first frame, median of " + std::to_string(kFirstFrameRounds)).c_str(), firstFrames[0],
-      firstFrames[1], firstFrames[2], "ms");
+  // Its ratio is the median of each round's: see MeasureFirstFrames.
+  Row(("start to first frame, median of " + std::to_string(kFirstFrameRounds)).c_str(),
+      firstFrames.medianMs[0], firstFrames.medianMs[1], firstFrames.medianMs[2], "ms",
+      firstFrames.overFloor[0]);
   Row(("CPU while idle (" + std::to_string(idleSeconds) + " s), % of a core").c_str(), ours.idleCpuPercent,
       floor.idleCpuPercent, naive.idleCpuPercent, "%");
   Row("wake-ups a second while idle", ours.idleWakeupsPerSecond, floor.idleWakeupsPerSecond,
