@@ -56,6 +56,10 @@ struct HostState {
 
 HostState state;
 
+bool NothingPresentedYet() {
+  return state.shown.page < 0;
+}
+
 bool VisibleChanged() {
   const int page = machine::video.visiblePage & 1;
   return state.display.NeedsWholeWindow() || page != state.shown.page ||
@@ -130,12 +134,14 @@ void CloseDisplay() {
 bool Poll() {
   if (!state.display.IsOpen()) return false;
   const int64_t now = NowUs();
-  // What is drawn goes out before events are taken in: the first picture then does not wait for SDL's
-  // handling of the window's first events (focus, keyboard state, grabs), a dozen round trips to X.
-  PresentIfDue(now);
+  // The first picture goes out before any event is taken in: it then does not wait for SDL's handling of
+  // the window's first events (focus, keyboard state, grabs), a dozen round trips to X. After it, events
+  // come first, so that a present shows where they moved the arrow.
+  if (!kNaive && NothingPresentedYet()) PresentIfDue(now);
   bool input = false;
   if (kNaive || now - state.lastPumpUs >= kPumpIntervalUs) input = TakeIn();
   ReleaseIdleAudio(NowMs());
+  PresentIfDue(now);
   return input;
 }
 
