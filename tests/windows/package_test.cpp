@@ -177,6 +177,7 @@ struct RunResult {
   std::vector<std::string> console;
   machine::RgbImage screen;
   std::map<std::string, Bytes> files;  // a folder as the empty content
+  std::string errors;                  // wine's standard error, for a failure's message
 };
 
 struct FileCase {
@@ -197,6 +198,7 @@ RunResult RunCase(const FileCase& c, bool underWine) {
         wine::Run({wine::Program("brekko-script.exe"), "--screenshot", "screen.png", "session.txt"});
     result.exitCode = run.exitCode;
     result.console = wine::Lines(run.output);
+    result.errors = run.errors;
   } else {
     const std::string out = dir.File("out.txt");
     const pid_t pid =
@@ -258,7 +260,7 @@ TEST(WindowsScriptHost, FileCommandsEndAsOnLinux) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.what);
     const RunResult linux = RunCase(c, false), windows = RunCase(c, true);
-    EXPECT_EQ(windows.exitCode, linux.exitCode);
+    EXPECT_EQ(windows.exitCode, linux.exitCode) << "wine's standard error:\n" << windows.errors;
     EXPECT_EQ(windows.console, linux.console);
     ASSERT_GT(linux.screen.width, 0);
     EXPECT_TRUE(e2e::SameScreen(windows.screen, linux.screen));
