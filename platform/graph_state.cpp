@@ -29,10 +29,6 @@ uint8_t FillColor() {
 
 namespace {
 
-void ClearPages() {
-  for (int page = 0; page < machine::kPageCount; ++page) machine::ClearPage(page);
-}
-
 // Everything InitGraph promises after a success, and nothing of the previous session.
 void ResetToDefaults(const ModeInfo& mode, std::string searchDir) {
   GraphState fresh;
@@ -99,8 +95,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view driverPath) {
   }
 
   ResetToDefaults(info, searchDir);
-  ClearPages();
-  machine::SetVisiblePage(0);
+  machine::ClearVideo();  // both pages black, page 0 shown
   graph.initialised = true;
 }
 

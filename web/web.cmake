@@ -9,27 +9,22 @@ set(BRKO_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/web)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-function(brko_web_sources out)
-  file(GLOB found CONFIGURE_DEPENDS ${ARGN})
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-brko_web_sources(MACHINE_SOURCES machine/*.cpp)
+brko_sources(MACHINE_SOURCES machine/*.cpp)
 list(FILTER MACHINE_SOURCES EXCLUDE REGEX ".*/machine/png\\.cpp$")
 add_library(machine STATIC ${MACHINE_SOURCES})
 target_include_directories(machine PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-brko_web_sources(PLATFORM_SOURCES platform/*.cpp)
+brko_sources(PLATFORM_SOURCES platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX ".*/disk_files_windows\\.cpp$")  # the POSIX calls serve here
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_link_libraries(platform PUBLIC machine)
 
-brko_web_sources(PROGRAM_SOURCES app/*.cpp text/*.cpp mouse/*.cpp)
+brko_sources(PROGRAM_SOURCES app/*.cpp text/*.cpp mouse/*.cpp)
 list(FILTER PROGRAM_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 add_library(program STATIC ${PROGRAM_SOURCES})
 target_link_libraries(program PUBLIC platform)
 
-brko_web_sources(WEB_HOST_SOURCES machine/web_host/*.cpp)
+brko_sources(WEB_HOST_SOURCES machine/web_host/*.cpp)
 add_library(web_host OBJECT ${WEB_HOST_SOURCES})
 target_link_libraries(web_host PUBLIC machine)
 

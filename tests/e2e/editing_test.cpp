@@ -24,15 +24,11 @@ constexpr int kTerrainStart = 901, kNewFileBytes = 1802, kMarker = 900;
 // One editor on its own virtual screen, started in a scratch folder holding the given files.
 struct Session {
   explicit Session(const Files& files = {}, int screenWidth = 1600, int screenHeight = 1200)
-      : seeded(Seed(dir, files)),
+      : seeded(SeedFolder(dir, files)),
         screen(screenWidth, screenHeight),
         editor(screen.Environment()),
         window(screen, editor),
         user(window, files) {}
-  static bool Seed(const support::ScratchDir& dir, const Files& files) {
-    for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
-    return true;
-  }
   support::ScratchDir dir;
   bool seeded;
   VirtualScreen screen;

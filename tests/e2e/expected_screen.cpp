@@ -33,9 +33,14 @@ script::Button ScriptButton(int xButton) {
 
 }  // namespace
 
+bool SeedFolder(const support::ScratchDir& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
+  return true;
+}
+
 machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files) {
   const support::ScratchDir dir;
-  for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
+  SeedFolder(dir, files);
   script::Script actions;
   actions.Wait(kStartUpMs);
   for (const Step& step : steps) {

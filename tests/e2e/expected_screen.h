@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/png.h"
+#include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 
 namespace e2e {
@@ -47,6 +48,9 @@ inline Step ReleaseStep(int button = kLeftButton) {
 }
 
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Writes the files into the folder; true, so that a fixture can seed its folder in a member initialiser.
+bool SeedFolder(const support::ScratchDir& dir, const Files& files);
 
 // The screen after the steps, with these files in the editor's folder beforehand.
 machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {});

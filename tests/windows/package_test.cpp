@@ -189,7 +189,7 @@ struct FileCase {
 
 RunResult RunCase(const FileCase& c, bool underWine) {
   const support::ScratchDir dir;
-  for (const auto& [name, bytes] : c.files) WriteBytes(dir.File(name), bytes);
+  e2e::SeedFolder(dir, c.files);
   if (c.prepare) c.prepare(dir);
   WriteBytes(dir.File("session.txt"), Bytes(c.script.begin(), c.script.end()));
   RunResult result;

@@ -25,14 +25,10 @@ using track_files_test::Bytes;
 // The editor built for Windows in its own scratch folder, holding the given files, with its window found.
 struct Session {
   explicit Session(const Files& files = {})
-      : seeded(Seed(dir, files)),
+      : seeded(SeedFolder(dir, files)),
         editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment()),
         window(wine::Screen(), editor, 60000),
         user(window, files) {}
-  static bool Seed(const support::ScratchDir& dir, const Files& files) {
-    for (const auto& [name, bytes] : files) support::WriteBytes(dir.File(name), bytes);
-    return true;
-  }
   support::ScratchDir dir;
   bool seeded;
   EditorProcess editor;
