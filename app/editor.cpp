@@ -7,7 +7,6 @@
 #include "app/editing_screen.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
-#include "app/tile_images.h"
 #include "app/file_commands.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
@@ -49,9 +48,7 @@ void StartUp() {
     WriteLine("Graphics error!  Unable to enter EGA 640x350: " + GraphErrorMsg(error));
     EndProgram(kStartFailedExitCode);
   }
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  DrawEditingScreen();
   ClearTerrain();
   if (!MouseInit()) {
     CloseGraph();
@@ -60,9 +57,7 @@ void StartUp() {
   }
   // The cursor exists now, so the map and the highlight can hide it around their drawing.
   DrawMap();
-  FrameCell(60, 60, Red);
-  SelectedCell = 0;
-  CurrentTile = 0;
+  SelectFirstTile();
   FlushKeys(1);
 }
 

@@ -13,6 +13,7 @@
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/unsaved_work.h"
+#include "base/file_names.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "text/line_input.h"
@@ -76,12 +77,6 @@ bool NoNameGiven() {
   return FileName == kTrackExtension;
 }
 
-// The run time takes no more than 79 characters of a name, and no 0 byte: any other name would reach
-// some other file.
-bool UsableName(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxFileNameChars && name.find('\0') == std::string::npos;
-}
-
 // The failures of a new file that say its name cannot be used, rather than that the disk failed.
 bool NameRefused(track_file::Failure failure) {
   using track_file::Failure;
@@ -124,7 +119,7 @@ bool FileExists(const std::string& name) {
 bool LoadTerrainFile(const std::string& name) {
   const std::string path = track_file::Resolve(name);
   // Read into a scratch map first: the map changes only when the whole section could be read.
-  track_file::TerrainBytes loaded{};
+  Terrain loaded{};
   if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
     TerrainMap = loaded;
     NoteTerrainKept();
@@ -157,7 +152,7 @@ void SaveTerrain() {
       ShowText(kMessageX, kMessageY, "Creating file...");
       // Made whole or not at all, and never over a file that is there: a name that exists but could not
       // be opened is refused, whatever kept it from opening.
-      result = UsableName(path) ? track_file::CreateTrack(path, TerrainMap) : track_file::Failure::BadName;
+      result = UsableDosName(path) ? track_file::CreateTrack(path, TerrainMap) : track_file::Failure::BadName;
       if (NameRefused(result)) {
         ReportInvalidName();
         continue;

@@ -54,9 +54,7 @@ void StartEditorByHand() {
   script::Begin(script::Script());
   int16_t driver = 4, mode = 1;
   InitGraph(driver, mode, "");
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  DrawEditingScreen();
   ClearTerrain();
   MouseInit();
   DrawMap();

@@ -271,9 +271,7 @@ std::size_t MemoryBeforeTheCursor() {
   script::Options options;
   options.machine.mouseDriverInstalled = false;
   if (!editor_test::EnterGraphics(options)) return 0;
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  DrawEditingScreen();
   return machine::kDefaultMemoryBytes - machine::MemoryAvailable();
 }
 

@@ -24,7 +24,6 @@
 namespace track_files_test {
 
 using Bytes = std::vector<uint8_t>;
-using Terrain = std::array<TileId, kMapCells>;
 
 inline constexpr int16_t kPromptColor = Yellow;
 inline constexpr int16_t kErrorColor = LightRed;

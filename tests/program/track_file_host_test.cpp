@@ -29,9 +29,9 @@ Folder FolderNow() {
 
 TEST(TrackFile, TellsTheHostAfterItsLastChangeAndNeverForNothing) {
   support::ScratchDir dir(false);
-  track_file::TerrainBytes terrain{};
+  Terrain terrain{};
   terrain.fill(5);
-  track_file::TerrainBytes read{};
+  Terrain read{};
   support::WriteBytes("linked.trk", std::vector<uint8_t>(kNewTrackFileBytes, 7));
   ASSERT_EQ(link("linked.trk", "second name.trk"), 0);  // a file of two names is written in place
 

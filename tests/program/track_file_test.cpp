@@ -24,14 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-track_file::TerrainBytes Terrain(uint8_t seed) {
-  const auto sample = SampleTerrain(seed);
-  track_file::TerrainBytes terrain{};
-  std::copy(sample.begin(), sample.end(), terrain.begin());
-  return terrain;
-}
-
-Bytes WithTerrain(Bytes file, const track_file::TerrainBytes& terrain) {
+Bytes WithTerrain(Bytes file, const Terrain& terrain) {
   if (file.size() < static_cast<std::size_t>(kTerrainEnd + 1)) file.resize(kTerrainEnd + 1, 0);
   std::copy(terrain.begin(), terrain.end(), file.begin() + kTerrainStart);
   return file;
@@ -82,7 +75,7 @@ TEST(TrackFileNames, AreFoundAsDosFoundThem) {
 
 TEST(TrackFileReading, TakesAllNineHundredBytesOrLeavesTheTerrain) {
   support::ScratchDir dir;
-  const auto terrain = Terrain(3);
+  const auto terrain = SampleTerrain(3);
   WriteBytes(dir.File("whole.trk"), WithTerrain(PatternFile(1801, 1), terrain));
   WriteBytes(dir.File("short.trk"), PatternFile(1800, 1));
   fs::create_directory(dir.File("folder.trk"));
@@ -93,9 +86,9 @@ TEST(TrackFileReading, TakesAllNineHundredBytesOrLeavesTheTerrain) {
                                 {"whole.trk", Failure::None}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto read = Terrain(9);
+    auto read = SampleTerrain(9);
     EXPECT_EQ(track_file::ReadTerrain(c.name, read), c.failure);
-    EXPECT_EQ(read, c.failure == Failure::None ? terrain : Terrain(9));
+    EXPECT_EQ(read, c.failure == Failure::None ? terrain : SampleTerrain(9));
   }
 }
 
@@ -113,11 +106,11 @@ TEST(TrackFileRewrite, ReplacesTheFileALinkPointsToKeepingItsModeAndOwner) {
   }
   fs::create_symlink("real/target.trk", dir.File("link.trk"));
 
-  EXPECT_EQ(track_file::RewriteTerrain("link.trk", Terrain(5)), Failure::None);
+  EXPECT_EQ(track_file::RewriteTerrain("link.trk", SampleTerrain(5)), Failure::None);
 
   EXPECT_TRUE(fs::is_symlink(dir.File("link.trk")));
   EXPECT_EQ(fs::read_symlink(dir.File("link.trk")), "real/target.trk");
-  EXPECT_EQ(ReadBytes(dir.File("real/target.trk")), WithTerrain(old, Terrain(5)));
+  EXPECT_EQ(ReadBytes(dir.File("real/target.trk")), WithTerrain(old, SampleTerrain(5)));
   struct stat st {};
   ASSERT_EQ(stat(dir.File("real/target.trk").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -136,10 +129,10 @@ TEST(TrackFileRewrite, WritesAHardLinkedTrackInPlace) {
   fs::create_hard_link(dir.File("one.trk"), dir.File("two.trk"));
   const ino_t inode = Inode(dir.File("one.trk"));
 
-  EXPECT_EQ(track_file::RewriteTerrain("one.trk", Terrain(6)), Failure::None);
+  EXPECT_EQ(track_file::RewriteTerrain("one.trk", SampleTerrain(6)), Failure::None);
 
   EXPECT_EQ(Inode(dir.File("one.trk")), inode);
-  EXPECT_EQ(ReadBytes(dir.File("two.trk")), WithTerrain(old, Terrain(6)));
+  EXPECT_EQ(ReadBytes(dir.File("two.trk")), WithTerrain(old, SampleTerrain(6)));
 }
 
 // A writable track in a folder where this user may make no file: written in place. Root may write any
@@ -162,7 +155,7 @@ TEST(TrackFileRewrite, WritesInPlaceWhereNoNewFileMayBeMade) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
-    _exit(static_cast<int>(track_file::RewriteTerrain(track, Terrain(8))));
+    _exit(static_cast<int>(track_file::RewriteTerrain(track, SampleTerrain(8))));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -170,7 +163,7 @@ TEST(TrackFileRewrite, WritesInPlaceWhereNoNewFileMayBeMade) {
   ASSERT_NE(WEXITSTATUS(status), 100) << "cannot become nobody";
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Failure::None));
 
-  EXPECT_EQ(ReadBytes(track), WithTerrain(old, Terrain(8)));
+  EXPECT_EQ(ReadBytes(track), WithTerrain(old, SampleTerrain(8)));
   EXPECT_EQ(Inode(track), inode);
 }
 
@@ -187,7 +180,7 @@ TEST(TrackFileCreate, NeverReplacesWhatIsThere) {
                                 {"none/new.trk", Failure::NotFound}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(track_file::CreateTrack(c.name, Terrain(1)), c.failure);
+    EXPECT_EQ(track_file::CreateTrack(c.name, SampleTerrain(1)), c.failure);
   }
   EXPECT_EQ(ReadBytes(dir.File("taken.trk")), other);
   EXPECT_FALSE(fs::exists(dir.File("gone.trk")));
@@ -203,13 +196,13 @@ TEST(TrackFileCreate, NeverReplacesWhatIsThere) {
 TEST(TrackFileCreate, MakesTheWholeTrackWithTheModeOfANewFile) {
   support::ScratchDir dir;
   const mode_t mask = umask(022);
-  const Failure made = track_file::CreateTrack("new.trk", Terrain(2));
+  const Failure made = track_file::CreateTrack("new.trk", SampleTerrain(2));
   umask(mask);
 
   EXPECT_EQ(made, Failure::None);
   Bytes expected(kNewTrackFileBytes, 0);
   expected[kNewTrackFileMarker] = 1;
-  EXPECT_EQ(ReadBytes(dir.File("new.trk")), WithTerrain(expected, Terrain(2)));
+  EXPECT_EQ(ReadBytes(dir.File("new.trk")), WithTerrain(expected, SampleTerrain(2)));
   EXPECT_EQ(fs::status(dir.File("new.trk")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   std::vector<std::string> names;
