@@ -1,5 +1,7 @@
 #include "desktop/program_folders.h"
 
+#include "base/user_folders.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -47,15 +49,9 @@ std::vector<std::string> ProgramDataFolders() {
 }
 
 std::optional<std::string> TracksFolder() {
-  fs::path data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
-    data = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
-    data = fs::path(home) / ".local" / "share";
-  } else {
-    return std::nullopt;
-  }
-  return (data / "brekko-terrain" / "tracks").lexically_normal().string();
+  const std::optional<fs::path> data = ProgramUserFolder("XDG_DATA_HOME", ".local/share");
+  if (!data) return std::nullopt;
+  return (*data / "tracks").lexically_normal().string();
 }
 
 }  // namespace desktop

@@ -1,6 +1,6 @@
 // make-pictures: pictures made from the editor's own tile pictures, drawn by its graphics library on the
 // script host (no window needed), for the desktop and the user guide.
-//   make-pictures icons SUPPORT_DIR OUT_DIR   brekko-terrain-N.png for N = 16, 32, 48, 64, 128, 256
+//   make-pictures icons SUPPORT_DIR OUT_DIR   brekko-terrain-N.png for each size N the build lists
 //   make-pictures tiles SUPPORT_DIR FILE.png  the 19 tiles, each large, with its number
 // SUPPORT_DIR holds EGAVGA.BGI and LITT.CHR.
 #include <algorithm>
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kUsage = 2;
-constexpr std::array kIconSizes = {16, 32, 48, 64, 128, 256};
+constexpr std::array kIconSizes = {BRKO_ICON_SIZES};
 
 // On a 4:3 monitor an EGA pixel of 640 x 350 is this many times as tall as it is wide.
 constexpr double kPixelAspect = (3.0 / 350.0) / (4.0 / 640.0);

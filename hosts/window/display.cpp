@@ -154,12 +154,7 @@ const uint8_t* Display::SourceRow(int y, int begin, int end) {
   }
   // The driver's arrow is an overlay: drawn here, over a copy of the row, never into video memory.
   std::copy(row + begin, row + end, line_.begin() + begin);
-  const char* dots = machine::kArrowShape[y - cursor.y];
-  for (int x = std::max(begin, cursor.x); x < std::min(end, cursor.x + machine::kArrowWidth); ++x) {
-    const char dot = dots[x - cursor.x];
-    if (dot == 'X') line_[x] = 0;
-    if (dot == '#') line_[x] = 15;
-  }
+  machine::DrawArrowRow(y - cursor.y, cursor.x, line_.data(), begin, end);
   return line_.data();
 }
 

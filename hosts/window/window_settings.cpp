@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/user_folders.h"
+
 namespace window_host {
 namespace {
 
@@ -94,15 +96,9 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
 }
 
 std::string WindowSettingsPath() {
-  fs::path config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute()) {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
-    config = fs::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return (config / "brekko-terrain" / "window.conf").string();
+  const std::optional<fs::path> config = ProgramUserFolder("XDG_CONFIG_HOME", ".config");
+  if (!config) return {};
+  return (*config / "window.conf").string();
 }
 
 WindowSettings LoadWindowSettings() {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "base/posix_names.h"  // IgnoreFileSizeLimits
 #include "platform/disk_files_shared.h"
 
 namespace disk {
@@ -25,7 +26,7 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 // Over a file-size limit the system sends SIGXFSZ, which would end the editor with the track half
 // written; ignored, the write fails with EFBIG and is reported like a full disk.
 void IgnoreFileSizeSignal() {
-  static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
+  static const bool ignored = (posix_names::IgnoreFileSizeLimits(), true);
   (void)ignored;
 }
 

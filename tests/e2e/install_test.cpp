@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace e2e;
 
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {BRKO_ICON_SIZES};
 
 // Runs a program to its end (at most a minute): its exit code, standard output and standard error.
 struct Ran {
