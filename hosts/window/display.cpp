@@ -75,6 +75,7 @@ void Display::Settle() {
 
 void Display::Close() {
   if (!window_) return;
+  SaveRememberedWindow();
   target_.Release();
   SDL_DestroyWindow(window_);
   window_ = nullptr;

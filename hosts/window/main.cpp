@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   SetSupportFileFolders(desktop::ProgramDataFolders());
   machine::PowerOn();
   const int code = RunProgram(EditorMain);
+  // However the program ended (a quit, the window's close button, Ctrl+Break), its window closes now,
+  // which keeps the window's settings.
+  CloseGraph();
   SayWhereTheDriverWasLookedFor();
   return code;
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,6 +196,31 @@ TEST(WindowSettings, SizeAndFullScreenAreRememberedFromRunToRun) {
     // window manager, and the virtual screen has none to carry it out.)
     EXPECT_EQ(window.Width(), 1000);
     EXPECT_EQ(window.Height(), 700);
+  }
+}
+
+// The settings are written as the window closes, however the editor ends: not only after F3.
+TEST(WindowSettings, AResizeIsKeptWhenTheCloseButtonOrASignalEndsTheEditor) {
+  SKIP_WITHOUT_X_TOOLS();
+  struct Way {
+    const char* name;
+    std::function<void(Session&)> end;
+  };
+  const Way ways[] = {
+      {"the close button", [](Session& s) { EXPECT_TRUE(s.window.RequestClose()); }},
+      {"SIGTERM", [](Session& s) { kill(s.editor.Pid(), SIGTERM); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Session s;
+    ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+    ASSERT_TRUE(SideBySide(s.window).Started());
+    s.window.Resize(1000, 700);
+    way.end(s);
+    EXPECT_EQ(s.editor.WaitForExit(), 255);
+    EXPECT_EQ(s.editor.Errors(), "");
+    const std::string saved = ReadText(SettingsFile(s.screen));
+    EXPECT_NE(saved.find("\nwidth=1000\nheight=700\nfullscreen=no\n"), std::string::npos) << saved;
   }
 }
 
