@@ -167,9 +167,10 @@ TEST_F(Installed, AMovedInstallStartsAnywhereWithItsOwnDriverAndFont) {
 // A track named on the command line: the editor works in its folder and shows it from the start.
 TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
   SKIP_WITHOUT_X_TOOLS();
-  const std::vector<std::string> tracks = support::TrackFiles();
-  ASSERT_FALSE(tracks.empty());
-  const std::vector<uint8_t> track = support::ReadBytes(tracks.back());
+  // A track of its own, game data around every tile in turn, so that the test needs no players' tracks.
+  std::vector<uint8_t> track(1802, 0);
+  for (int i = 0; i < 901; ++i) track[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 901; i <= 1800; ++i) track[i] = static_cast<uint8_t>((i * 5) % 19);
   support::WriteBytes(root.File("race.trk"), track);
   VirtualScreen screen;
   EditorProcess editor(screen.Environment(), Launch{Program(), {root.File("race.trk")}, "/"});
