@@ -1,39 +1,15 @@
 #include "desktop/program_folders.h"
 
-#include "base/user_folders.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "base/user_folders.h"
+#include "desktop/executable_path.h"
+
 namespace fs = std::filesystem;
 
 namespace desktop {
-namespace {
-
-// Where the executable really is, links followed: a link to it in ~/bin still finds its data.
-fs::path Executable(std::error_code& error) {
-#ifdef _WIN32
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) {
-      error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-      return {};
-    }
-    if (length < path.size()) return fs::path(path.substr(0, length));
-    path.resize(path.size() * 2);  // cut short: a longer name than MAX_PATH
-  }
-#else
-  return fs::read_symlink("/proc/self/exe", error);
-#endif
-}
-
-}  // namespace
 
 std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, const std::string& dataFromBin) {
   const fs::path bin = fs::path(executable).parent_path();

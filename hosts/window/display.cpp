@@ -7,6 +7,7 @@
 #include "base/program_title.h"
 #include "hosts/window/quiet_stderr.h"
 #include "hosts/window/remembered_window.h"
+#include "hosts/window/video_drivers.h"
 #include "hosts/window/window_sizing.h"
 
 namespace window_host {
@@ -26,11 +27,7 @@ WindowSize ChooseWindowSize(const WindowSettings& settings) {
 
 // Hints for SDL's video, set before it starts; a setting the user makes in the environment still wins.
 void HintVideo() {
-#if defined(__linux__)
-  // Only a desktop is a display here: never take over a bare console, nor pretend with a dummy driver.
-  // Elsewhere SDL's own choice is the desktop's, and naming these two would leave it none.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
-#endif
+  HintVideoDrivers();
   // The window surface straight from the windowing system (X11 shared memory). Left alone, SDL backs it
   // with an OpenGL texture, which on a software GL costs over 100 MB for a 640 x 350 picture.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);

@@ -186,17 +186,7 @@ int PlaceNew(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return Changed(0);
   }
-#ifdef __EMSCRIPTEN__
-  // The browser's file system has no second names. Its program is the only one on it and runs on one
-  // thread, so no file can take the name between the look and the rename.
-  if (errno == EMLINK) {
-    struct stat there {};
-    if (::lstat(to.c_str(), &there) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    return Changed(::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
-  }
-#endif
-  return errno;
+  return PlaceWithoutSecondName(from, to, errno);
 }
 
 int Remove(const std::string& path) {
