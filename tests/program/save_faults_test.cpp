@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace track_files_test;
+using namespace file_commands_test;
 using support::ReadBytes;
 using support::WriteBytes;
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@ namespace {
 
 using support::ReadBytes;
 using support::WriteBytes;
-using track_files_test::Bytes;
+using file_commands_test::Bytes;
 
 // The output of a command of this machine.
 std::string Output(const std::string& command) {
@@ -145,7 +145,7 @@ TEST(WindowsTools, MakeTheSupportFilesFromSourcesWithWindowsLineEnds) {
 TEST(WindowsScriptHost, TrackWithLineEndBytesRoundTripsAndF3YEnds0) {
   SKIP_WITHOUT_WINE();
   const support::ScratchDir dir;
-  const Bytes original = track_files_test::LineEndBytesTrack();
+  const Bytes original = file_commands_test::LineEndBytesTrack();
   WriteBytes(dir.File("bytes.trk"), original);
   const std::string script =
       "wait 100\nkey F1\nwait 50\ntext bytes\nkey Enter\nwait 50\n"
@@ -224,7 +224,7 @@ RunResult RunCase(const FileCase& c, bool underWine) {
 // replaces nothing, a hard-linked track is written in place.
 TEST(WindowsScriptHost, FileCommandsEndAsOnLinux) {
   SKIP_WITHOUT_WINE();
-  const Bytes track = track_files_test::LineEndBytesTrack();
+  const Bytes track = file_commands_test::LineEndBytesTrack();
   const std::string quit = "wait 4000\nkey F3\nwait 50\ntext y\n";
   const auto save = [](const std::string& name) {
     return "wait 100\nkey F2\nwait 50\ntext " + name + "\nkey Enter\nwait 50\n";

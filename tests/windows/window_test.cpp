@@ -20,7 +20,7 @@ namespace {
 
 using namespace e2e;
 using support::ReadBytes;
-using track_files_test::Bytes;
+using file_commands_test::Bytes;
 
 // The editor built for Windows in its own scratch folder, holding the given files, with its window found.
 struct Session {
@@ -46,7 +46,7 @@ TEST(WineWindow, PrintScreenSavesTheScriptHostsStartScreenAsShot0001) {
 
 TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
   SKIP_WITHOUT_WINE();
-  const Bytes original = track_files_test::LineEndBytesTrack();
+  const Bytes original = file_commands_test::LineEndBytesTrack();
   Session s({{"bytes.trk", original}});
   ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
   ASSERT_TRUE(s.user.Started());
