@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -202,21 +201,17 @@ TEST(WindowSettings, SizeAndFullScreenAreRememberedFromRunToRun) {
 // The settings are written as the window closes, however the editor ends: not only after F3.
 TEST(WindowSettings, AResizeIsKeptWhenTheCloseButtonOrASignalEndsTheEditor) {
   SKIP_WITHOUT_X_TOOLS();
-  struct Way {
-    const char* name;
-    std::function<void(Session&)> end;
-  };
-  const Way ways[] = {
-      {"the close button", [](Session& s) { EXPECT_TRUE(s.window.RequestClose()); }},
-      {"SIGTERM", [](Session& s) { kill(s.editor.Pid(), SIGTERM); }},
-  };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.name);
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "the close button");
     Session s;
     ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
     ASSERT_TRUE(SideBySide(s.window).Started());
     s.window.Resize(1000, 700);
-    way.end(s);
+    if (bySignal) {
+      kill(s.editor.Pid(), SIGTERM);
+    } else {
+      EXPECT_TRUE(s.window.RequestClose());
+    }
     EXPECT_EQ(s.editor.WaitForExit(), 255);
     EXPECT_EQ(s.editor.Errors(), "");
     const std::string saved = ReadText(SettingsFile(s.screen));

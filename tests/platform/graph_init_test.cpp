@@ -10,6 +10,7 @@
 
 #include "graph_fixture.h"
 #include "machine/memory.h"
+#include "support/viewport.h"
 
 namespace {
 
@@ -193,13 +194,7 @@ TEST(InitGraph, StartsFromABlackScreenAndTheDefaultState) {
   GetFillSettings(fill);
   EXPECT_EQ(fill.pattern, SolidFill);
   EXPECT_EQ(fill.color, 15);
-  ViewPortType view{1, 1, 1, 1, false};
-  GetViewSettings(view);
-  EXPECT_EQ(view.x1, 0);
-  EXPECT_EQ(view.y1, 0);
-  EXPECT_EQ(view.x2, 639);
-  EXPECT_EQ(view.y2, 349);
-  EXPECT_TRUE(view.clip);
+  EXPECT_EQ(support::ViewportNow(), support::Viewport(0, 0, 639, 349, true));
   EXPECT_EQ(GetX(), 0);
   EXPECT_EQ(GetY(), 0);
   EXPECT_EQ(TextWidth("M"), 8) << "the built-in font at size 1";

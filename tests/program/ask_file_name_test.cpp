@@ -11,8 +11,6 @@
 namespace {
 
 using namespace file_commands_test;
-using support::ReadBytes;
-using support::WriteBytes;
 namespace fs = std::filesystem;
 
 TEST(AskFileName, PromptAndTypedNameAreYellow) {

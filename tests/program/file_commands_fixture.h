@@ -25,6 +25,9 @@
 
 namespace file_commands_test {
 
+using support::ReadBytes;
+using support::WriteBytes;
+
 using Bytes = std::vector<uint8_t>;
 
 inline constexpr int16_t kPromptColor = Yellow;

@@ -21,9 +21,6 @@
 namespace {
 
 using namespace file_commands_test;
-using support::ReadBytes;
-using support::WriteBytes;
-namespace fs = std::filesystem;
 
 // The bytes a text-mode file would change come back exactly: loaded, saved as a new track, and saved over
 // the file they came from.

@@ -15,9 +15,6 @@
 namespace {
 
 using namespace file_commands_test;
-using support::ReadBytes;
-using support::WriteBytes;
-namespace fs = std::filesystem;
 
 TEST(SaveTerrain, NewFileHoldsZerosTheMarkerAndTheTerrain) {
   support::ScratchDir dir;

@@ -9,8 +9,6 @@
 namespace {
 
 using namespace file_commands_test;
-using support::ReadBytes;
-using support::WriteBytes;
 
 class StartTrack : public ::testing::Test {
  protected:

@@ -10,8 +10,6 @@
 namespace {
 
 using namespace file_commands_test;
-using support::ReadBytes;
-using support::WriteBytes;
 
 // The palette box of tile 1 and of tile 0, and the grid's first cell.
 constexpr int kTile1X = 110, kTile1Y = 68, kTile0X = 70, kTile0Y = 68;

@@ -21,8 +21,6 @@
 namespace file_commands_test {
 
 namespace fs = std::filesystem;
-using support::ReadBytes;
-using support::WriteBytes;
 
 inline constexpr uint32_t kWhileMessageShows =
     1000;  // after the end of the input, within the 3-second message
