@@ -1,4 +1,4 @@
-// The window host built naively, for window_bench to measure against: see hosts/window/naive_build.h.
+// The window host built naively, for window_bench to measure against: see naive_build.h.
 #include "hosts/window/naive_build.h"
 
 namespace window_host {
