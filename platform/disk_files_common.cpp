@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 #include <random>
+#include <string_view>
 
 #include "machine/host.h"
 #include "machine/posix_names.h"
@@ -54,7 +54,8 @@ int CreateHidden(const std::string& prefix, const std::string& lastPart, bool fo
                  const std::function<int(const std::string&)>& openNew, Handle& file, std::string& created) {
   const std::string kept = lastPart.substr(0, kLongestKeptName);
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    const std::string name = prefix + "." + kept + (forNewFile ? ".saving-new-" : ".saving-") + RandomSuffix();
+    const std::string name =
+        prefix + "." + kept + (forNewFile ? ".saving-new-" : ".saving-") + RandomSuffix();
     const int fd = openNew(name);
     if (fd >= 0) {
       Access::Fd(file) = fd;

@@ -209,7 +209,8 @@ int CopyContents(const Handle& from, const Handle& to, uint64_t size) {
 
 int CreateNew(const std::string& path, Handle& file) {
   file.Close();
-  const int fd = ::_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
+  const int fd =
+      ::_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
   if (fd < 0) return errno;
   Access::Fd(file) = fd;
   Access::NoteChange(file);

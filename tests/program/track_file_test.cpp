@@ -219,3 +219,66 @@ TEST(TrackFileCreate, MakesTheWholeTrackWithTheModeOfANewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t AllocatedBytes(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return static_cast<uint64_t>(st.st_blocks) * 512;
+}
+
+// A 2 GiB sparse track (truncate -s 2G) and a track of a few data blocks far apart: the rewrite takes
+// no more room than the terrain's block, the holes stay holes, and every byte reads as before but the
+// terrain's.
+TEST(TrackFile, ALargeOrSparseTrackIsRewrittenWithItsHolesKept) {
+  constexpr uint64_t kFewBlocks = 64 * 1024;
+  struct Case {
+    const char* what;
+    uint64_t length;
+    std::vector<uint64_t> dataAt;  // where a block of data lies
+  };
+  const Case cases[] = {
+      {"2 GiB of nothing", uint64_t{2} << 30, {}},
+      {"data here and there in 64 MiB",
+       uint64_t{64} << 20,
+       {0, uint64_t{8} << 20, (uint64_t{64} << 20) - 4096}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScratchDir dir;
+    const std::string track = dir.File("x.trk");
+    {
+      std::FILE* file = std::fopen(track.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
+    fs::resize_file(track, c.length);
+    const Bytes block = PatternFile(4096, 5);
+    {
+      disk::Handle file;
+      ASSERT_EQ(disk::Open(track, disk::Mode::ReadWrite, file), 0);
+      for (const uint64_t at : c.dataAt) ASSERT_EQ(disk::WriteAt(file, at, block), 0);
+    }
+    const uint64_t before = AllocatedBytes(track);
+
+    ASSERT_EQ(track_file::RewriteTerrain(track, Terrain(6)), Failure::None);
+
+    EXPECT_EQ(fs::file_size(track), c.length);
+    EXPECT_LE(AllocatedBytes(track), before + kFewBlocks) << "from " << before;
+    track_file::TerrainBytes read{};
+    ASSERT_EQ(track_file::ReadTerrain(track, read), Failure::None);
+    EXPECT_EQ(read, Terrain(6));
+    disk::Handle file;
+    ASSERT_EQ(disk::Open(track, disk::Mode::Read, file), 0);
+    for (const uint64_t at : c.dataAt) {
+      if (at < static_cast<uint64_t>(kNewTrackFileBytes)) continue;
+      Bytes there(block.size());
+      std::size_t got = 0;
+      ASSERT_EQ(disk::ReadAt(file, at, there, got), 0);
+      EXPECT_EQ(there, block) << "the data at " << at;
+    }
+  }
+}
+
+}  // namespace
