@@ -68,7 +68,8 @@ int CreateHidden(const std::string& prefix, const std::string& lastPart, bool fo
 }
 
 bool IsHiddenFileOf(const std::string& lastPart, const std::string& name, bool& forNewFile) {
-  const std::string stem = "." + lastPart.substr(0, kLongestKeptName) + ".saving-";
+  std::string stem = ".";
+  stem.append(lastPart, 0, kLongestKeptName).append(".saving-");
   if (!name.starts_with(stem)) return false;
   std::string_view rest = std::string_view(name).substr(stem.size());
   forNewFile = rest.starts_with("new-");
