@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/posix_names.h"  // the error codes, EDQUOT included
+#include "base/posix_names.h"  // the error codes, EDQUOT included
 #include "platform/disk_files.h"
 
 namespace track_file {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "machine/host.h"
-#include "machine/posix_names.h"
+#include "base/posix_names.h"
 #include "platform/disk_files.h"
 #include "platform/disk_files_shared.h"
 
