@@ -66,6 +66,14 @@ int WritePicture(const std::string& path, const machine::EgaImage& image) {
   return error == 0 ? kDone : Fail(path, ErrnoReason(error, "the picture cannot be written"));
 }
 
+// How a write of a track ended. One whose new name the disk did not confirm is in place: it is said, and
+// done.
+int Saved(const std::string& track, track_file::Failure failure) {
+  if (failure == track_file::Failure::None) return kDone;
+  const int failed = Fail(track, track_file::Reason(failure));
+  return failure == track_file::Failure::NotFlushed ? kDone : failed;
+}
+
 // Refuses out, with the reason, when it is a track or one of the files read.
 bool RefusedOutput(const std::string& out, const std::vector<std::string>& inputs, std::string_view hint = {}) {
   const std::optional<std::string> why = WhyNotAnOutput(out, inputs);
@@ -195,13 +203,9 @@ int Import(const std::string& track, const std::string& textFile) {
   }
   // The whole text is good: only now is the track touched.
   const std::string existing = FindTrack(track);
-  if (Exists(existing)) {
-    const track_file::Failure failure = track_file::RewriteTerrain(existing, *terrain);
-    return failure == track_file::Failure::None ? kDone : Fail(existing, track_file::Reason(failure));
-  }
+  if (Exists(existing)) return Saved(existing, track_file::RewriteTerrain(existing, *terrain));
   const std::string created = NewTrackName(track);
-  const track_file::Failure failure = track_file::CreateTrack(created, *terrain);
-  return failure == track_file::Failure::None ? kDone : Fail(created, track_file::Reason(failure));
+  return Saved(created, track_file::CreateTrack(created, *terrain));
 }
 
 int TextConv(const std::string& track) {
