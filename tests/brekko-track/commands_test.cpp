@@ -183,8 +183,8 @@ TEST(TrackDiff, BytesOutsideTheTerrainThatDifferAreNamed) {
   const Bytes track = TrackFile(SampleTerrain(1));
   Bytes one = track, several = track;
   one[10] ^= 1;
-  for (const std::size_t at : {0, 3, 900, 1801, 1900, 1950, 1999}) several[at] ^= 1;
   several.resize(2000);  // the common part compared: 1802 bytes
+  for (const std::size_t at : {0, 3, 900, 1801, 1900, 1950, 1999}) several[at] ^= 1;
   support::WriteBytes("a.trk", track);
   support::WriteBytes("one.trk", one);
   support::WriteBytes("several.trk", several);

@@ -321,7 +321,9 @@ TEST(TrackFile, LeftoversOfDeadSavesAreRemovedAndNothingElse) {
     AgeBy(hidden, c.age);
     const int holder = open(hidden.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
-    if (c.locked) ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    if (c.locked) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
 
     track_file::TerrainBytes read{};
     EXPECT_EQ(track_file::ReadTerrain(track, read), Failure::None);
