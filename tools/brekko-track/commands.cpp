@@ -61,8 +61,7 @@ int WriteFile(const std::string& path, std::string_view text) {
 }
 
 int WritePicture(const std::string& path, const machine::EgaImage& image) {
-  const int error =
-      WriteWholeFile(path, [&](const std::string& at) { return machine::WritePng(at, image); });
+  const int error = WriteWholeFile(path, [&](const std::string& at) { return machine::WritePng(at, image); });
   return error == 0 ? kDone : Fail(path, ErrnoReason(error, "the picture cannot be written"));
 }
 
@@ -75,7 +74,8 @@ int Saved(const std::string& track, track_file::Failure failure) {
 }
 
 // Refuses out, with the reason, when it is a track or one of the files read.
-bool RefusedOutput(const std::string& out, const std::vector<std::string>& inputs, std::string_view hint = {}) {
+bool RefusedOutput(const std::string& out, const std::vector<std::string>& inputs,
+                   std::string_view hint = {}) {
   const std::optional<std::string> why = WhyNotAnOutput(out, inputs);
   if (!why) return false;
   Fail(out, *why + std::string(hint));
@@ -88,7 +88,8 @@ std::string RestDifferenceLine(const std::string& a, const std::string& b) {
   if (!rest || rest->count == 0) return {};
   std::string line = "outside the terrain: " + std::to_string(rest->count) +
                      (rest->count == 1 ? " byte differs, at " : " bytes differ, first at ");
-  for (std::size_t i = 0; i < rest->first.size(); ++i) line += (i ? ", " : "") + std::to_string(rest->first[i]);
+  for (std::size_t i = 0; i < rest->first.size(); ++i)
+    line += (i ? ", " : "") + std::to_string(rest->first[i]);
   return line + "\n";
 }
 
@@ -215,9 +216,9 @@ int TextConv(const std::string& track) {
   const std::optional<Rest> rest = RestOf(read.path);
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(rest ? rest->digest : 0));
-  const std::string restLine = rest ? "rest of the file: " + std::to_string(rest->bytes) + " bytes, digest " +
-                                          digest + "\n"
-                                    : "rest of the file: cannot be read\n";
+  const std::string restLine =
+      rest ? "rest of the file: " + std::to_string(rest->bytes) + " bytes, digest " + digest + "\n"
+           : "rest of the file: cannot be read\n";
   return WriteStandardOutput(TerrainText(*read.terrain) + restLine);
 }
 
@@ -273,7 +274,8 @@ int Diff(const DiffRequest& request) {
   if (request.gitPath) {
     std::error_code error;
     const uint64_t sizeA = fs::file_size(a.path, error), sizeB = fs::file_size(b.path, error);
-    if (sizeA != sizeB) text += "size: " + std::to_string(sizeA) + " -> " + std::to_string(sizeB) + " bytes\n";
+    if (sizeA != sizeB)
+      text += "size: " + std::to_string(sizeA) + " -> " + std::to_string(sizeB) + " bytes\n";
     if (!text.empty())
       text = *request.gitPath + ": " + std::to_string(differing.size()) +
              (differing.size() == 1 ? " cell differs\n" : " cells differ\n") + text;
