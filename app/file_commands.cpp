@@ -73,8 +73,22 @@ void ReportWriteError() {
   ShowFailure("Error writing file!");
 }
 
+// The track has the new terrain, but the disk did not confirm the change of its name.
+void ReportSavedUnconfirmed() {
+  ClearPromptArea();
+  SetColor(LightRed);
+  Beep();
+  ShowFailure("Saved; sync failed!");
+}
+
 bool NoNameGiven() {
   return FileName == kTrackExtension;
+}
+
+// The run time's rule for names (base/file_names.h), and no name that DOS could not have made (a
+// control character typed, or nothing before the extension).
+bool UsableName(const std::string& name) {
+  return UsableDosName(name) && track_file::NameDosCouldMake(name);
 }
 
 // The failures of a new file that say its name cannot be used, rather than that the disk failed.
@@ -118,6 +132,7 @@ bool FileExists(const std::string& name) {
 
 bool LoadTerrainFile(const std::string& name) {
   const std::string path = track_file::Resolve(name);
+  track_file::RemoveLeftovers(path);
   // Read into a scratch map first: the map changes only when the whole section could be read.
   Terrain loaded{};
   if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
@@ -143,6 +158,13 @@ void SaveTerrain() {
     AskFileName();
     if (NoNameGiven()) return ClearPromptArea();
     const std::string path = track_file::Resolve(FileName);
+    if (!UsableName(path)) {
+      SetColor(LightRed);
+      ShowText(kMessageX, kMessageY, "Creating file...");
+      ReportInvalidName();
+      continue;
+    }
+    track_file::RemoveLeftovers(path);
     track_file::Failure result;
     if (FileExists(path)) {
       if (!ConfirmRewrite()) return ClearPromptArea();
@@ -152,7 +174,7 @@ void SaveTerrain() {
       ShowText(kMessageX, kMessageY, "Creating file...");
       // Made whole or not at all, and never over a file that is there: a name that exists but could not
       // be opened is refused, whatever kept it from opening.
-      result = UsableDosName(path) ? track_file::CreateTrack(path, TerrainMap) : track_file::Failure::BadName;
+      result = track_file::CreateTrack(path, TerrainMap);
       if (NameRefused(result)) {
         ReportInvalidName();
         continue;
@@ -161,6 +183,10 @@ void SaveTerrain() {
     if (result == track_file::Failure::None) {
       NoteTerrainKept();
       return ClearPromptArea();
+    }
+    if (result == track_file::Failure::NotFlushed) {
+      NoteTerrainKept();
+      return ReportSavedUnconfirmed();
     }
     ReportWriteError();
   }

@@ -29,5 +29,7 @@
 namespace posix_names {
 
 inline constexpr const char* kNullDevice = "NUL";
+// Either ends a folder's name in a path.
+inline constexpr const char* kPathSeparators = "/\\";
 
 }  // namespace posix_names
