@@ -18,7 +18,7 @@
 #include "app/map_grid.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 
 namespace {
 
