@@ -735,6 +735,25 @@ TEST(ExtendedKeys, ArrowsMoveThePointerCellByCellAndSpacePresses) {
   }
 }
 
+// The name prompts take keys as the original's do: Ctrl+Z typed into a name is no part of it.
+TEST(ExtendedKeys, CtrlLettersTypedIntoANameAreDropped) {
+  support::ScratchDir dir;
+  Steps steps;
+  steps.Select(1)
+      .ClickCell(0, 0)
+      .Key("F2")
+      .Text("ab")
+      .Key("Ctrl+Z")
+      .Key("Ctrl+Y")
+      .Text("c")
+      .Key("Enter")
+      .Wait(100);
+  const Result r = Play(steps);
+  EXPECT_EQ(support::ReadBytes(dir.File("abc.trk")).size(), static_cast<std::size_t>(kNewTrackFileBytes));
+  EXPECT_EQ(r.map[0], 1) << "nor undone";
+  EXPECT_FALSE(r.unsaved);
+}
+
 TEST(ExtendedScreen, ThePanelSaysSoAndTheGridAndPaletteStayWhereTheyAre) {
   support::ScratchDir dir;
   const Result original = Play(Steps(), false), extended = Play(Steps());
