@@ -363,7 +363,8 @@ DragFigures MeasureExtendedDrag(const std::string& editor, const Xvfb& server, i
   std::vector<double> movesMs, dragMs;
   for (int round = 0; round < rounds; ++round) {
     const auto [tx, ty] = tiles[round % tiles.size()];
-    WaitFor(Spawn({"xdotool", "mousemove", std::to_string(tx), std::to_string(ty), "click", "1"}, "", server.display));
+    WaitFor(Spawn({"xdotool", "mousemove", std::to_string(tx), std::to_string(ty), "click", "1"}, "",
+                  server.display));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     movesMs.push_back(cpuMsFor(moves));
     dragMs.push_back(cpuMsFor(drag));
@@ -397,7 +398,8 @@ void Row(const char* what, double ours, double floor, double naive, const char* 
 
 void PrintExtendedDrag(const Xvfb& server) {
   constexpr int kRounds = 5;
-  const DragFigures drag = MeasureExtendedDrag(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, kRounds);
+  const DragFigures drag =
+      MeasureExtendedDrag(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, kRounds);
   std::printf(
       "Extended editing, medians of %d rounds: CPU for 1000 mouse moves %.2f ms, for a drag through the same "
       "1000 positions %.2f ms: %.2fx\n",

@@ -1,6 +1,7 @@
 // Any stream of keys, text, mouse moves, presses and waits, played into the editor, and again with
-// extended editing: no crash, no sanitizer report, no hang, and every track file the run touches keeps the bytes outside its terrain
-// as they were. The input is a text script when it reads as one, else a compact byte code.
+// extended editing: no crash, no sanitizer report, no hang, and every track file the run touches keeps the
+// bytes outside its terrain as they were. The input is a text script when it reads as one, else a compact
+// byte code.
 #include <cstddef>
 #include <cstdint>
 #include <map>
