@@ -47,6 +47,8 @@ bool WriteAll(std::FILE* out, std::string_view text) {
   return std::fflush(out) == 0 && written && !std::ferror(out);
 }
 
+}  // namespace
+
 // A file that could not be written whole is removed, so that no half-written picture or text stays.
 int WriteFile(const std::string& path, std::string_view text) {
   errno = 0;
@@ -63,6 +65,8 @@ int WriteFile(const std::string& path, std::string_view text) {
   fs::remove(path, ignored);
   return Fail(path, ErrnoReason(error, "cannot be written"));
 }
+
+namespace {
 
 int WritePicture(const std::string& path, const machine::EgaImage& image) {
   errno = 0;

@@ -36,4 +36,7 @@ int Diff(const DiffRequest& request);
 // Writes text whole to standard output: kDone, or kError said on standard error.
 int WriteStandardOutput(std::string_view text);
 
+// Writes a file whole (text or bytes): kDone, or kError said on standard error with nothing left behind.
+int WriteFile(const std::string& path, std::string_view text);
+
 }  // namespace track_tool

@@ -1,0 +1,92 @@
+// retile and check, over the editor's model of the transitions and the track-file module.
+#include "harness/track_tool/transition_commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/terrain_transitions.h"
+#include "harness/track_tool/commands.h"
+#include "harness/track_tool/track_access.h"
+
+namespace fs = std::filesystem;
+
+namespace track_tool {
+namespace {
+
+terrain_transitions::Terrain AsTerrain(const track_file::TerrainBytes& bytes) {
+  terrain_transitions::Terrain terrain;
+  std::copy(bytes.begin(), bytes.end(), terrain.begin());
+  return terrain;
+}
+
+int Fail(const std::string& file, std::string_view reason) {
+  std::fprintf(stderr, "brekko-track: %s: %.*s\n", file.c_str(), static_cast<int>(reason.size()),
+               reason.data());
+  return kError;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+int Retile(const RetileRequest& request) {
+  const ReadResult read = ReadTrack(request.track);
+  if (!read.terrain) return Fail(read.path, track_file::Reason(read.failure));
+  const terrain_transitions::Terrain retiled =
+      terrain_transitions::Retile(AsTerrain(*read.terrain), {.coasts = request.coasts});
+  track_file::TerrainBytes bytes;
+  std::copy(retiled.begin(), retiled.end(), bytes.begin());
+
+  if (!request.out || SameFile(*request.out, read.path)) {
+    // In place, all or nothing: a track already fitting is not written at all.
+    if (bytes == *read.terrain) return kDone;
+    const track_file::Failure failure = track_file::RewriteTerrain(read.path, bytes);
+    return failure == track_file::Failure::None ? kDone : Fail(read.path, track_file::Reason(failure));
+  }
+  // A new file: the track's own bytes, its terrain retiled.
+  std::optional<std::string> whole = ReadWhole(read.path);
+  if (!whole || whole->size() <= static_cast<std::size_t>(kTerrainEnd))
+    return Fail(read.path, "cannot be read");
+  std::copy(bytes.begin(), bytes.end(), whole->begin() + kTerrainStart);
+  return WriteFile(*request.out, *whole);
+}
+
+int Check(const std::vector<std::string>& tracks, bool coasts) {
+  int result = kDone;
+  std::string text;
+  for (const std::string& track : tracks) {
+    const ReadResult read = ReadTrack(track);
+    if (!read.terrain) {
+      Fail(read.path, track_file::Reason(read.failure));
+      result = kError;
+      continue;
+    }
+    const terrain_transitions::Terrain terrain = AsTerrain(*read.terrain);
+    const terrain_transitions::Terrain expected = terrain_transitions::Retile(terrain, {.coasts = coasts});
+    const std::string prefix = tracks.size() > 1 ? read.path + ": " : "";
+    for (int cell = 0; cell < kMapCells; ++cell) {
+      if (terrain[cell] == expected[cell]) continue;
+      text += prefix + std::to_string(cell % kMapColumns) + " " + std::to_string(cell / kMapColumns) +
+              ": tile " + std::to_string(terrain[cell]) + ", expected " + std::to_string(expected[cell]) +
+              "\n";
+      if (result == kDone) result = kDiffer;
+    }
+  }
+  if (const int written = WriteStandardOutput(text); written != kDone) return written;
+  return result;
+}
+
+}  // namespace track_tool
