@@ -63,15 +63,15 @@ bool Is(const Kinds& kinds, int col, int row, Kind kind) {
 }
 
 struct Around {
-  unsigned corners = 0;     // high corners, made by hill top on a side or diagonally
-  bool besideHill = false;  // hill top on at least one side, not only diagonally
+  unsigned corners = 0;  // high corners, made by hill top on a side or diagonally
+  int sides = 0;         // how many of its four sides hill top lies on
 };
 
 Around HillAround(const Kinds& kinds, int col, int row) {
   const auto hill = [&](int dc, int dr) { return Is(kinds, col + dc, row + dr, Kind::HillTop); };
   const bool n = hill(0, -1), e = hill(1, 0), s = hill(0, 1), w = hill(-1, 0);
   Around around;
-  around.besideHill = n || e || s || w;
+  around.sides = int{n} + int{e} + int{s} + int{w};
   if (n || w || hill(-1, -1)) around.corners |= kNorthWest;
   if (n || e || hill(1, -1)) around.corners |= kNorthEast;
   if (s || e || hill(1, 1)) around.corners |= kSouthEast;
@@ -84,21 +84,28 @@ bool HasPicture(const Around& around) {
   if (kTileOfCorners[around.corners] == 0) return false;
   // Two diagonal hill tops and none beside: no light grey faces a hill top there.
   const bool oneCorner = (around.corners & (around.corners - 1)) == 0;
-  return around.besideHill || oneCorner;
+  return around.sides > 0 || oneCorner;
 }
 
-// Grows the hill top into every cell that no picture could show, all such cells in one round, until
-// none is left. Each round only adds hill top, so it ends.
+// Grows the hill top into the cells that no picture could show, until none is left. Each round grows
+// those with the most hill top beside them, all at once: a gap closed from its end may leave the cells
+// before it a picture again, so they are not grown too. Each round only adds hill top, so it ends.
 void GrowHillTop(Kinds& kinds) {
-  for (bool grew = true; grew;) {
-    grew = false;
+  for (;;) {
     std::vector<int> growing;
+    int mostSides = -1;
     for (int cell = 0; cell < kMapCells; ++cell) {
       if (kinds[cell] != Kind::Ground && kinds[cell] != Kind::Water) continue;
-      if (!HasPicture(HillAround(kinds, cell % kMapColumns, cell / kMapColumns))) growing.push_back(cell);
+      const Around around = HillAround(kinds, cell % kMapColumns, cell / kMapColumns);
+      if (HasPicture(around)) continue;
+      if (around.sides > mostSides) {
+        mostSides = around.sides;
+        growing.clear();
+      }
+      if (around.sides == mostSides) growing.push_back(cell);
     }
+    if (growing.empty()) return;
     for (const int cell : growing) kinds[cell] = Kind::HillTop;
-    grew = !growing.empty();
   }
 }
 
@@ -179,13 +186,14 @@ std::vector<CellChange> PaintClass(const Terrain& terrain, int cell, TileId tile
       }
     }
   }
-  // Their tiles and those of every cell around them, whose transitions depend on them.
+  // Their tiles, those of the cells around them, whose slopes and corners depend on them, and those of
+  // the next cells out, whose coasts depend on whether a ring now covers the water beside them.
   std::array<bool, kMapCells> touched{};
   for (int at = 0; at < kMapCells; ++at) {
     if (!reached[at]) continue;
     const int col = at % kMapColumns, row = at / kMapColumns;
-    for (int dr = -1; dr <= 1; ++dr) {
-      for (int dc = -1; dc <= 1; ++dc) {
+    for (int dr = -2; dr <= 2; ++dr) {
+      for (int dc = -2; dc <= 2; ++dc) {
         const int c = col + dc, r = row + dr;
         if (c >= 0 && c < kMapColumns && r >= 0 && r < kMapRows) touched[r * kMapColumns + c] = true;
       }
