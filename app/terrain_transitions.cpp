@@ -161,14 +161,15 @@ Terrain Retile(const Terrain& terrain, Options options) {
   return out;
 }
 
-std::vector<CellChange> PaintClass(const Terrain& terrain, int cell, TileId tile, Options options) {
+std::vector<CellChange> PaintClass(const Terrain& terrain, const std::vector<int>& cells, TileId tile,
+                                   Options options) {
   Terrain painted = terrain;
-  painted[cell] = tile;
+  for (const int cell : cells) painted[cell] = tile;
   const Terrain rebuilt = Retile(painted, options);
-  // The cells the change reaches: the painted one and the hill top grown on from it.
+  // The cells the change reaches: the painted ones and the hill top grown on from them.
   std::array<bool, kMapCells> reached{};
-  std::vector<int> frontier = {cell};
-  reached[cell] = true;
+  std::vector<int> frontier = cells;
+  for (const int cell : cells) reached[cell] = true;
   const auto grown = [&](int at) { return rebuilt[at] == kHillTop && painted[at] != kHillTop; };
   while (!frontier.empty()) {
     const int at = frontier.back();

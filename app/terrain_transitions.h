@@ -40,9 +40,14 @@ struct CellChange {
   TileId tile;
 };
 
-// What painting a class tile into one cell changes: that cell, the hill top grown from it, and the
-// transitions around both, in cell order. Cells further away keep what they hold, even where they do
-// not fit, since the player may have made them so.
-std::vector<CellChange> PaintClass(const Terrain& terrain, int cell, TileId tile, Options options = {});
+// What painting a class tile into some cells changes: those cells, the hill top grown from them, and
+// the transitions around them, in cell order. Cells further away keep what they hold, even where they
+// do not fit, since the player may have made them so.
+std::vector<CellChange> PaintClass(const Terrain& terrain, const std::vector<int>& cells, TileId tile,
+                                   Options options = {});
+inline std::vector<CellChange> PaintClass(const Terrain& terrain, int cell, TileId tile,
+                                          Options options = {}) {
+  return PaintClass(terrain, std::vector<int>{cell}, tile, options);
+}
 
 }  // namespace terrain_transitions

@@ -204,6 +204,22 @@ TEST(TerrainTransitions, PaintingAClassTileChangesWhatAWholeRebuildWouldOnATerra
         ASSERT_EQ(Applied(base, changes), whole) << "tile " << int{tile} << " at cell " << cell;
         for (const auto& change : changes) ASSERT_NE(base[change.cell], change.tile);
       }
+      // Blocks of 3 x 3 cells at once, as a fill or a rectangle paints them.
+      for (int top = 0; top + 3 <= kMapRows; top += 2) {
+        for (int left = 0; left + 3 <= kMapColumns; left += 2) {
+          std::vector<int> block;
+          Terrain painted = base;
+          for (int row = top; row < top + 3; ++row) {
+            for (int col = left; col < left + 3; ++col) {
+              block.push_back(row * kMapColumns + col);
+              painted[row * kMapColumns + col] = tile;
+            }
+          }
+          const auto changes = terrain_transitions::PaintClass(base, block, tile, {.coasts = coasts});
+          ASSERT_EQ(Applied(base, changes), terrain_transitions::Retile(painted, {.coasts = coasts}))
+              << "tile " << int{tile} << " over the block at " << left << " " << top;
+        }
+      }
     }
   }
 }
