@@ -11,6 +11,8 @@ std::array<KeyStroke, kKeyboardBufferCapacity + 1> ring;
 int head = 0;
 int tail = 0;
 bool breakRaised = false;
+uint8_t shiftFlags = 0;
+bool controlLettersTaken = false;
 
 struct NamedKey {
   std::string_view name;
@@ -71,6 +73,18 @@ void ClearKeyboard() {
   head = tail = 0;
 }
 
+void SetShiftFlags(uint8_t flags) { shiftFlags = flags; }
+uint8_t ShiftFlags() { return shiftFlags; }
+
+void TakeControlLetters(bool take) { controlLettersTaken = take; }
+bool ControlLettersTaken() { return controlLettersTaken; }
+
+std::optional<KeyStroke> ControlLetterStroke(char letter) {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (lower < 'a' || lower > 'z') return std::nullopt;
+  return KeyStroke{static_cast<uint8_t>(lower - 'a' + 1), ScanCodeOf(lower)};
+}
+
 void RaiseBreak() {
   breakRaised = true;
 }
@@ -115,6 +129,7 @@ std::optional<KeyStroke> KeyStrokeForName(std::string_view name) {
     if (key.name == name) return key.stroke;
   }
   if (const auto modified = ModifiedFunctionKey(name)) return modified;
+  if (name.size() == 6 && name.starts_with("Ctrl+")) return ControlLetterStroke(name[5]);
   if (name.size() == 1) return KeyStrokeForChar(name[0]);
   return std::nullopt;
 }

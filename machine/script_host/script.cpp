@@ -59,6 +59,12 @@ Script& Script::Add(const Event& event) {
   return *this;
 }
 
+Script& Script::Hold(uint8_t shiftFlags) {
+  Event event = At(Event::Kind::Modifiers);
+  event.shiftFlags = shiftFlags;
+  return Add(event);
+}
+
 Script& Script::Click(Button button) { return Press(button).Release(button); }
 
 Script& Script::Wait(uint32_t ms) {
@@ -86,6 +92,22 @@ std::optional<Button> ParseButton(std::string_view word) {
   if (word == "left") return Button::Left;
   if (word == "right") return Button::Right;
   return std::nullopt;
+}
+
+std::optional<uint8_t> ParseModifiers(std::string_view rest) {
+  uint8_t flags = 0;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    if (word == "shift") {
+      flags |= machine::kLeftShiftHeld;
+    } else if (word == "ctrl") {
+      flags |= machine::kCtrlHeld;
+    } else if (word == "alt") {
+      flags |= machine::kAltHeld;
+    } else if (word != "none") {
+      return std::nullopt;
+    }
+  }
+  return flags;
 }
 
 }  // namespace
@@ -126,6 +148,10 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
       if (verb == "press") script.Press(*button);
       if (verb == "release") script.Release(*button);
       if (verb == "click") script.Click(*button);
+    } else if (verb == "hold") {
+      const auto flags = ParseModifiers(rest);
+      if (!flags) return fail("hold takes shift, ctrl, alt or none");
+      script.Hold(*flags);
     } else if (verb == "wait") {
       int ms = 0;
       if (!ParseNumber(NextWord(rest), ms) || ms < 0) return fail("wait takes milliseconds");

@@ -47,6 +47,7 @@ bool DeliverDueEvents() {
       case Event::Kind::Move: machine::MouseMovedTo(event.x, event.y); break;
       case Event::Kind::ButtonDown: machine::MouseButtonChanged(event.button, true); break;
       case Event::Kind::ButtonUp: machine::MouseButtonChanged(event.button, false); break;
+      case Event::Kind::Modifiers: machine::SetShiftFlags(event.shiftFlags); break;
     }
     ++state.next;
     delivered = true;
