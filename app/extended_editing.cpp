@@ -12,6 +12,7 @@
 #include "app/grid_stroke.h"
 #include "app/map_grid.h"
 #include "app/pointer_keys.h"
+#include "app/terrain_brush.h"
 #include "app/terrain_map.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
@@ -94,19 +95,25 @@ void StartGesture(int16_t button, int16_t x, int16_t y) {
   } else if (modifiers & kShiftHeld) {
     if (const auto cell = GridCellAt(x, y)) {
       BeginEditStep();
+      const std::array<TileId, kMapCells> before = TerrainMap;
       FillGridArea(*cell, tile);
+      RebuildTransitionsAfterPaint(before, tile);
       EndEditStep();
     }
   } else {
     drag.gesture = Gesture::Stroke;
     BeginEditStep();
+    const std::array<TileId, kMapCells> before = TerrainMap;
     PaintGridLine(x, y, x, y, tile);
+    RebuildTransitionsAfterPaint(before, tile);
   }
 }
 
 void FollowPointer(int16_t x, int16_t y) {
   if (drag.gesture == Gesture::Stroke) {
+    const std::array<TileId, kMapCells> before = TerrainMap;
     PaintGridLine(drag.lastX, drag.lastY, x, y, static_cast<TileId>(CurrentTile));
+    RebuildTransitionsAfterPaint(before, static_cast<TileId>(CurrentTile));
     drag.lastX = x;
     drag.lastY = y;
   } else if (drag.gesture == Gesture::Rectangle) {
@@ -124,7 +131,9 @@ void FinishGesture() {
   } else if (drag.gesture == Gesture::Rectangle) {
     DrawRectangleOutline(drag.anchor, drag.corner, Black);
     BeginEditStep();
+    const std::array<TileId, kMapCells> before = TerrainMap;
     FillGridRectangle(drag.anchor, drag.corner, static_cast<TileId>(CurrentTile));
+    RebuildTransitionsAfterPaint(before, static_cast<TileId>(CurrentTile));
     EndEditStep();
   }
   drag.gesture = Gesture::None;
@@ -196,6 +205,11 @@ void HandleEditingKey(machine::KeyStroke key) {
     case kSpace:
       PressAtPointer();
       break;
+    case 'b':
+    case 'B':
+      SettleGesture();
+      ToggleTerrainBrush();
+      break;
     default:
       break;  // every other key does nothing, as in the original
   }
@@ -231,6 +245,8 @@ void RunExtendedEditing() {
   ClearEditHistory();
   TakeControlLetterKeys(true);
   DrawExtendedPanel();
+  TerrainBrushOn = false;
+  DrawTerrainBrushState();
   for (;;) {
     if (const auto key = PollEditingKey()) HandleEditingKey(*key);
     HandleEditingMouse();

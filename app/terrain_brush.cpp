@@ -1,0 +1,53 @@
+// The terrain brush: its switch, its line on the panel, and the transitions rebuilt after a paint.
+#include "app/terrain_brush.h"
+
+#include <string_view>
+#include <vector>
+
+#include "app/grid_stroke.h"
+#include "app/terrain_transitions.h"
+#include "platform/graph.h"
+
+bool TerrainBrushOn = false;
+
+namespace {
+
+// In the 48 pixels right of the grid's frame: short enough for the built-in 8 x 8 font too.
+constexpr int16_t kStateX = 596, kKeyY = 30, kNameY = 40, kStateY = 50;
+constexpr int16_t kStateRight = 639;
+
+}  // namespace
+
+void DrawTerrainBrushState() {
+  const int16_t callersColor = GetColor();
+  FillSettingsType fill;
+  GetFillSettings(fill);
+  SetFillStyle(SolidFill, Black);
+  Bar(kStateX, kKeyY, kStateRight, kStateY + TextHeight("off"));
+  SetColor(White);
+  OutTextXY(kStateX, kKeyY, "B:");
+  OutTextXY(kStateX, kNameY, "brush");
+  SetColor(TerrainBrushOn ? Yellow : White);
+  OutTextXY(kStateX, kStateY, TerrainBrushOn ? "on" : "off");
+  SetFillStyle(fill.pattern, fill.color);
+  SetColor(callersColor);
+}
+
+void ToggleTerrainBrush() {
+  TerrainBrushOn = !TerrainBrushOn;
+  DrawTerrainBrushState();
+}
+
+void RebuildTransitionsAfterPaint(const std::array<TileId, kMapCells>& before, TileId tile) {
+  if (!TerrainBrushOn || !terrain_transitions::IsClassTile(tile)) return;
+  std::vector<int> painted;
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (TerrainMap[cell] != before[cell]) painted.push_back(cell);
+  }
+  if (painted.empty()) return;
+  for (const auto& change : terrain_transitions::PaintClass(TerrainMap, painted, tile)) {
+    PaintMapCell(
+        {static_cast<int16_t>(change.cell % kMapColumns), static_cast<int16_t>(change.cell / kMapColumns)},
+        change.tile);
+  }
+}
