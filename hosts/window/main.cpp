@@ -11,7 +11,7 @@
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
 #include "machine/machine.h"
-#include "machine/window_host/remembered_window.h"
+#include "hosts/window/remembered_window.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 

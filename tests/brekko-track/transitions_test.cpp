@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/track_tool/tool_fixture.h"
+#include "tests/brekko-track/tool_fixture.h"
 
 namespace track_tool_test {
 namespace {

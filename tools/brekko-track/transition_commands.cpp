@@ -1,5 +1,5 @@
 // retile and check, over the editor's model of the transitions and the track-file module.
-#include "harness/track_tool/transition_commands.h"
+#include "tools/brekko-track/transition_commands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/terrain_transitions.h"
-#include "harness/track_tool/commands.h"
-#include "harness/track_tool/track_access.h"
+#include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/track_access.h"
 
 namespace fs = std::filesystem;
 

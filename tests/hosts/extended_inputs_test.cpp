@@ -5,7 +5,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include "machine/window_host/window_settings.h"
+#include "hosts/window/window_settings.h"
 
 namespace {
 
