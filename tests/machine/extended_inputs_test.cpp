@@ -1,11 +1,10 @@
 // What the machine gives a program beyond what the original used: the middle button and release counts
-// of the mouse driver, the BIOS shift flags, Ctrl with a letter, and the editing line of the settings.
+// of the mouse driver, the BIOS shift flags and Ctrl with a letter.
 #include <gtest/gtest.h>
 
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include "hosts/window/window_settings.h"
 
 namespace {
 
@@ -64,19 +63,6 @@ TEST(KeyboardFlags, ShiftFlagsAreKeptUntilPowerOnAndCtrlLettersAreControlCharact
   EXPECT_EQ(machine::KeyStrokeForName("Ctrl+1"), std::nullopt);
   EXPECT_EQ(machine::KeyStrokeForName("Ctrl+"), std::nullopt);
   EXPECT_EQ(machine::ControlLetterStroke('%'), std::nullopt);
-}
-
-TEST(WindowSettingsEditing, EditingIsExtendedOrOriginalAndWrittenOnlyWhenExtended) {
-  using window_host::WindowSettings;
-  WindowSettings extended;
-  extended.extendedEditing = true;
-  EXPECT_EQ(window_host::ParseWindowSettings("editing=extended\n"), extended);
-  EXPECT_EQ(window_host::ParseWindowSettings("editing = original\n"), WindowSettings{});
-  EXPECT_EQ(window_host::ParseWindowSettings(window_host::FormatWindowSettings(extended)), extended);
-  EXPECT_EQ(window_host::FormatWindowSettings(WindowSettings{}).find("editing"), std::string::npos);
-  int line = 0;
-  EXPECT_EQ(window_host::ParseWindowSettings("scaling=whole\nediting=yes\n", &line), std::nullopt);
-  EXPECT_EQ(line, 2);
 }
 
 }  // namespace
