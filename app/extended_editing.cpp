@@ -95,6 +95,7 @@ void StartGesture(int16_t button, int16_t x, int16_t y) {
   } else if (modifiers & kShiftHeld) {
     if (const auto cell = GridCellAt(x, y)) {
       BeginEditStep();
+      BeginBrushStroke();
       const std::array<TileId, kMapCells> before = TerrainMap;
       FillGridArea(*cell, tile);
       RebuildTransitionsAfterPaint(before, tile);
@@ -103,6 +104,7 @@ void StartGesture(int16_t button, int16_t x, int16_t y) {
   } else {
     drag.gesture = Gesture::Stroke;
     BeginEditStep();
+    BeginBrushStroke();
     const std::array<TileId, kMapCells> before = TerrainMap;
     PaintGridLine(x, y, x, y, tile);
     RebuildTransitionsAfterPaint(before, tile);
@@ -131,6 +133,7 @@ void FinishGesture() {
   } else if (drag.gesture == Gesture::Rectangle) {
     DrawRectangleOutline(drag.anchor, drag.corner, Black);
     BeginEditStep();
+    BeginBrushStroke();
     const std::array<TileId, kMapCells> before = TerrainMap;
     FillGridRectangle(drag.anchor, drag.corner, static_cast<TileId>(CurrentTile));
     RebuildTransitionsAfterPaint(before, static_cast<TileId>(CurrentTile));

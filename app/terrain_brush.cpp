@@ -12,6 +12,10 @@ bool TerrainBrushOn = false;
 
 namespace {
 
+// The map when the stroke began, and the cells it has painted since.
+terrain_transitions::Terrain strokeStart{};
+std::vector<int> strokeCells;
+
 // In the 48 pixels right of the grid's frame: short enough for the built-in 8 x 8 font too.
 constexpr int16_t kStateX = 596, kKeyY = 30, kNameY = 40, kStateY = 50;
 constexpr int16_t kStateRight = 639;
@@ -38,16 +42,25 @@ void ToggleTerrainBrush() {
   DrawTerrainBrushState();
 }
 
+void BeginBrushStroke() {
+  std::copy(TerrainMap.begin(), TerrainMap.end(), strokeStart.begin());
+  strokeCells.clear();
+}
+
 void RebuildTransitionsAfterPaint(const std::array<TileId, kMapCells>& before, TileId tile) {
   if (!TerrainBrushOn || !terrain_transitions::IsClassTile(tile)) return;
-  std::vector<int> painted;
+  const std::size_t known = strokeCells.size();
   for (int cell = 0; cell < kMapCells; ++cell) {
-    if (TerrainMap[cell] != before[cell]) painted.push_back(cell);
+    if (TerrainMap[cell] != before[cell]) strokeCells.push_back(cell);
   }
-  if (painted.empty()) return;
-  for (const auto& change : terrain_transitions::PaintClass(TerrainMap, painted, tile)) {
-    PaintMapCell(
-        {static_cast<int16_t>(change.cell % kMapColumns), static_cast<int16_t>(change.cell / kMapColumns)},
-        change.tile);
+  if (strokeCells.size() == known) return;
+  terrain_transitions::Terrain target = strokeStart;
+  for (const auto& change : terrain_transitions::PaintClass(strokeStart, strokeCells, tile))
+    target[change.cell] = change.tile;
+  // Only the cells this stroke changed, or its rebuild does, can differ from the target.
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    if (TerrainMap[cell] != target[cell])
+      PaintMapCell({static_cast<int16_t>(cell % kMapColumns), static_cast<int16_t>(cell / kMapColumns)},
+                   target[cell]);
   }
 }

@@ -175,6 +175,38 @@ TEST_F(TerrainBrushTest, GroundPaintedOverTheHillTopsEndTakesItsRingAlong) {
   EXPECT_EQ(GridMismatch(expected), "");
 }
 
+// Ground dragged along the top edge of a 5 x 3 hill top, cell by cell or in one move: a first cell
+// alone would grow back, since hill top lies on three of its sides, but the stroke as a whole opens a
+// notch of three cells, whatever the speed of the drag.
+TEST_F(TerrainBrushTest, GroundDraggedSlowlyOrFastAlongAHillsEdgeOpensTheSameNotch) {
+  const Terrain notched = WithWindow(10, 10,
+                                     {{13, 9, 12, 0, 13, 9, 12},
+                                      {10, 6, 16, 9, 17, 6, 8},
+                                      {10, 6, 6, 6, 6, 6, 8},
+                                      {10, 6, 6, 6, 6, 6, 8},
+                                      {14, 7, 7, 7, 7, 7, 11}});
+  for (const bool slowly : {true, false}) {
+    SCOPED_TRACE(slowly ? "cell by cell" : "in one move");
+    Script events;
+    events.Wait(100).Key("B").Wait(50);
+    SelectTileOfBox(events, kHillTopBox);
+    events.Hold(machine::kCtrlHeld)
+        .Move(CellMiddleX(11), CellMiddleY(11))
+        .Wait(50)
+        .Press(Button::Left)
+        .Wait(50);
+    events.Move(CellMiddleX(15), CellMiddleY(13)).Wait(50).Release(Button::Left).Wait(50).Hold(0).Wait(50);
+    SelectTileOfBox(events, kGroundBox);
+    events.Move(CellMiddleX(12), CellMiddleY(11)).Wait(50).Press(Button::Left).Wait(50);
+    if (slowly) events.Move(CellMiddleX(13), CellMiddleY(11)).Wait(50);
+    events.Move(CellMiddleX(14), CellMiddleY(11)).Wait(50).Release(Button::Left).Wait(50);
+    ASSERT_TRUE(RunEditor(events).scriptExhausted);
+    EXPECT_EQ(MapNow(), notched);
+    EXPECT_EQ(GridMismatch(notched), "");
+    EXPECT_EQ(UndoableEditSteps(), 2) << "the rectangle, then the stroke";
+  }
+}
+
 TEST_F(TerrainBrushTest, ARectangleOfHillTopGetsItsRingInTheSameUndoStep) {
   Script events;
   events.Wait(100).Key("B").Wait(50);
