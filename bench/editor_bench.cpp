@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "app/editing_screen.h"
+#include "app/edit_history.h"
 #include "app/editor.h"
+#include "app/grid_stroke.h"
+#include "app/terrain_brush.h"
+#include "app/terrain_transitions.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
@@ -137,6 +141,54 @@ void BM_RewriteTerrain(benchmark::State& state) {
   fs::remove("old.trk");
 }
 BENCHMARK(BM_RewriteTerrain)->Unit(benchmark::kMicrosecond);
+
+// A terrain of hills and lakes, every transition in place, as the brush finds a busy track.
+std::array<TileId, kMapCells> HillsAndLakes() {
+  terrain_transitions::Terrain classes{};
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const int col = cell % kMapColumns, row = cell / kMapColumns;
+    if ((col / 5 + row / 5) % 3 == 0 && col % 5 != 0 && row % 5 != 0) classes[cell] = 6;
+    if ((col / 5 + row / 5) % 3 == 1 && col % 5 > 1 && row % 5 > 1) classes[cell] = 1;
+  }
+  return terrain_transitions::Retile(classes);
+}
+
+void BM_RetileBusyTerrain(benchmark::State& state) {
+  const terrain_transitions::Terrain terrain = HillsAndLakes();
+  for (auto _ : state) benchmark::DoNotOptimize(terrain_transitions::Retile(terrain));
+}
+BENCHMARK(BM_RetileBusyTerrain)->Unit(benchmark::kMicrosecond);
+
+// One cell of a stroke over a busy terrain, painted hill top and ground by turns, without and with the
+// terrain brush: the brush's rebuild of the transitions is what the second costs more.
+void StrokeCells(benchmark::State& state, bool brush) {
+  StartEditorByHand();
+  ClearEditHistory();
+  const auto terrain = HillsAndLakes();
+  std::copy(terrain.begin(), terrain.end(), TerrainMap.begin());
+  DrawMap();
+  TerrainBrushOn = brush;
+  const GridCell cell{7, 12};
+  TileId tile = 6;
+  for (auto _ : state) {
+    BeginEditStep();
+    BeginBrushStroke();
+    const std::array<TileId, kMapCells> before = TerrainMap;
+    PaintMapCell(cell, tile);
+    RebuildTransitionsAfterPaint(before, tile);
+    EndEditStep();
+    tile = tile == 6 ? 0 : 6;
+  }
+  TerrainBrushOn = false;
+}
+void BM_StrokeCellPlain(benchmark::State& state) {
+  StrokeCells(state, false);
+}
+BENCHMARK(BM_StrokeCellPlain)->Unit(benchmark::kMicrosecond);
+void BM_StrokeCellWithBrush(benchmark::State& state) {
+  StrokeCells(state, true);
+}
+BENCHMARK(BM_StrokeCellWithBrush)->Unit(benchmark::kMicrosecond);
 
 // Not a timing: the most memory the process ever held, after every benchmark above ran.
 void BM_PeakResidentMemory(benchmark::State& state) {
