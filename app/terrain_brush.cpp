@@ -1,7 +1,7 @@
 // The terrain brush: its switch, its line on the panel, and the transitions rebuilt after a paint.
 #include "app/terrain_brush.h"
 
-#include <string_view>
+#include <algorithm>
 #include <vector>
 
 #include "app/grid_stroke.h"

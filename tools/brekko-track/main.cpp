@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/posix_names.h"
 #include "tools/brekko-track/commands.h"
 #include "tools/brekko-track/transition_commands.h"
+#include "base/posix_names.h"
 
 namespace {
 

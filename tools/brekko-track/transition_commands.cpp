@@ -1,6 +1,8 @@
 // retile and check, over the editor's model of the transitions and the track-file module.
 #include "tools/brekko-track/transition_commands.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
