@@ -4,13 +4,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/editing_screen.h"
 #include "app/edit_history.h"
+#include "app/editing_screen.h"
+#include "app/extended_editing.h"
 #include "app/editor.h"
 #include "app/grid_stroke.h"
 #include "app/terrain_brush.h"
@@ -141,6 +143,63 @@ void BM_RewriteTerrain(benchmark::State& state) {
   fs::remove("old.trk");
 }
 BENCHMARK(BM_RewriteTerrain)->Unit(benchmark::kMicrosecond);
+
+// 1000 positions of the pointer over the whole grid, in ten sweeps from side to side, 10 ms apart: the
+// path of a drag, or of a pointer only moved; with the terrain brush switched on (B) first, if asked.
+script::Script PointerSweeps(bool buttonHeld, bool brush) {
+  script::Script s;
+  s.Wait(200);
+  if (brush) s.Key("B").Wait(10);
+  s.Move(112, 69).Wait(10).Click(script::Button::Left).Wait(10);  // tile 1
+  s.Move(205, 30).Wait(10);
+  if (buttonHeld) s.Press(script::Button::Left).Wait(10);
+  for (int i = 0; i < 1000; ++i) {
+    const int sweep = i / 100, step = i % 100;
+    const int x = 205 + (sweep % 2 == 0 ? step : 99 - step) * 385 / 99;
+    s.Move(x, 30 + sweep * 33 + step * 33 / 100).Wait(10);
+  }
+  if (buttonHeld) s.Release(script::Button::Left).Wait(10);
+  return s;
+}
+
+// The whole editor, start-up included (see BM_StartUpToCommandLoop), taking 1000 pointer positions:
+// a drag painting every cell on its way in extended editing, against the same moves with no button
+// held in extended editing and in the original.
+void BM_PointerPositions(benchmark::State& state, bool extended, bool buttonHeld, bool brush = false) {
+  TheFolder();
+  const script::Script events = PointerSweeps(buttonHeld, brush);
+  ExtendedEditing = extended;
+  int painted = 0;
+  for (auto _ : state) {
+    const auto outcome = script::Run(EditorMain, events);
+    benchmark::DoNotOptimize(outcome.scriptExhausted);
+    painted = static_cast<int>(std::count(TerrainMap.begin(), TerrainMap.end(), 1));
+  }
+  ExtendedEditing = false;
+  state.counters["cells_painted"] = painted;
+}
+BENCHMARK_CAPTURE(BM_PointerPositions, original_1000_moves, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerPositions, extended_1000_moves, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerPositions, extended_drag_1000_positions, true, true)->Unit(benchmark::kMicrosecond);
+// The same drag of water with the terrain brush on: each position rebuilds the coasts around the stroke.
+BENCHMARK_CAPTURE(BM_PointerPositions, brush_drag_1000_positions, true, true, true)
+    ->Unit(benchmark::kMicrosecond);
+
+// One undo of a fill of the whole grid: 900 cells back on the map and the screen.
+void BM_UndoAFullGridFill(benchmark::State& state) {
+  StartEditorByHand();
+  ClearEditHistory();
+  BeginEditStep();
+  FillGridArea({0, 0}, 9);
+  EndEditStep();
+  for (auto _ : state) {
+    UndoEditStep();
+    state.PauseTiming();
+    RedoEditStep();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoAFullGridFill)->Unit(benchmark::kMicrosecond);
 
 // A terrain of hills and lakes, every transition in place, as the brush finds a busy track.
 std::array<TileId, kMapCells> HillsAndLakes() {

@@ -91,6 +91,7 @@ std::string_view NextWord(std::string_view& rest) {
 std::optional<Button> ParseButton(std::string_view word) {
   if (word == "left") return Button::Left;
   if (word == "right") return Button::Right;
+  if (word == "wheel") return Button::Middle;  // the middle button, the wheel pressed down
   return std::nullopt;
 }
 
@@ -144,7 +145,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
       script.Move(x, y);
     } else if (verb == "press" || verb == "release" || verb == "click") {
       const auto button = ParseButton(NextWord(rest));
-      if (!button) return fail("the button is left or right");
+      if (!button) return fail("the button is left, right or wheel (the middle button)");
       if (verb == "press") script.Press(*button);
       if (verb == "release") script.Release(*button);
       if (verb == "click") script.Click(*button);

@@ -5,7 +5,8 @@
 //   key F2            a key by name (see machine::KeyStrokeForName)
 //   text my track     each character typed in turn
 //   move 201 26       the mouse moves to a screen pixel
-//   press left        a button goes down (left or right); release right; click left (down, then up)
+//   press left        a button goes down (left, right, or wheel: the middle one); release right; click
+//                     left (down, then up)
 //   hold ctrl shift   from now these modifier keys are held (shift, ctrl, alt), and no others; hold none
 //   wait 3000         the next events come so many milliseconds later
 #include <cstdint>
@@ -18,7 +19,6 @@
 
 namespace script {
 
-// The middle button is pressed through Press and Click only: the text form has the original's two.
 enum class Button { Left = 0, Right = 1, Middle = 2 };
 
 struct Event {
