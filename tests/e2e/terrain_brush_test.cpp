@@ -5,7 +5,6 @@
 #include <array>
 
 #include "app/editing_screen.h"
-#include "app/extended_editing.h"
 #include "app/terrain_map.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
@@ -24,18 +23,13 @@ int CellMiddleY(int row) {
   return 10 * row + 30;
 }
 
-// The editor in extended editing on its own virtual screen, and the script host in it too.
+// The editor in extended editing on its own virtual screen, beside the script host in it too.
 struct ExtendedSession {
-  ExtendedSession()
-      : editor(screen.Environment(), Launch{{}, {"--extended"}, {}}), window(screen, editor), user(window) {
-    ExtendedEditing = true;
-  }
-  ~ExtendedSession() { ExtendedEditing = false; }
   support::ScratchDir dir;
   VirtualScreen screen{1024, 768};
-  EditorProcess editor;
-  EditorWindow window;
-  SideBySide user;
+  EditorProcess editor{screen.Environment(), Launch{{}, {"--extended"}, {}}};
+  EditorWindow window{screen, editor};
+  SideBySide user{window, {}, true};
 };
 
 Terrain MapNow() {
