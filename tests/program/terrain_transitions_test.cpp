@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,32 @@ TEST(TerrainTransitions, ThePlayersCompleteRingsAreRebuiltAsTheyMadeThem) {
                 (100 * allBack + allTransitions / 2) / allTransitions, completeRings);
   std::printf("%s%s", table.c_str(), total);
   EXPECT_GT(completeRings, 0) << "the players' tracks hold complete rings";
+}
+
+// Random terrains of every byte, with runs of hill top and water among them: whatever a file holds, one
+// rebuild fits, a second changes nothing, and bytes above 18 stay where they were.
+TEST(TerrainTransitions, OneRebuildOfAnyTerrainFitsAndKeepsItsBytesAbove18) {
+  std::mt19937 random(21);
+  for (int round = 0; round < 300; ++round) {
+    Terrain terrain{};
+    for (TileId& cell : terrain) {
+      const unsigned roll = random() % 100;
+      cell = static_cast<TileId>(roll < 30   ? 6
+                                 : roll < 50 ? 1
+                                 : roll < 55 ? 19 + random() % 237
+                                             : random() % 19);
+    }
+    for (const bool coasts : {true, false}) {
+      const Terrain once = terrain_transitions::Retile(terrain, {.coasts = coasts});
+      ASSERT_EQ(terrain_transitions::Retile(once, {.coasts = coasts}), once) << "round " << round;
+      for (int cell = 0; cell < kMapCells; ++cell) {
+        ASSERT_EQ(terrain[cell] > 18, once[cell] > 18) << "round " << round << ", cell " << cell;
+        if (terrain[cell] > 18) {
+          ASSERT_EQ(once[cell], terrain[cell]);
+        }
+      }
+    }
+  }
 }
 
 Terrain Applied(Terrain terrain, const std::vector<terrain_transitions::CellChange>& changes) {
