@@ -2,6 +2,7 @@
 // tracks that fit left alone, and broken rings named cell by cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -155,10 +156,11 @@ TEST(Retile, EveryPlayersTrackRetiledOnceIsLeftAsItIsByASecondRetile) {
   support::ScratchDir dir;
   for (const std::string& track : support::TrackFiles()) {
     SCOPED_TRACE(track);
-    ASSERT_EQ(RunTool({"retile", track, "-o", "once.trk"}).exitCode, 0);
-    const Bytes once = support::ReadBytes("once.trk");
-    ASSERT_EQ(RunTool({"retile", "once.trk"}).exitCode, 0);
-    EXPECT_EQ(support::ReadBytes("once.trk"), once);
+    const std::string copy = "once-" + std::filesystem::path(track).filename().string();
+    ASSERT_EQ(RunTool({"retile", track, "-o", copy}).exitCode, 0);
+    const Bytes once = support::ReadBytes(copy);
+    ASSERT_EQ(RunTool({"retile", copy}).exitCode, 0);
+    EXPECT_EQ(support::ReadBytes(copy), once);
     // Only the terrain may differ from the player's file.
     Bytes player = support::ReadBytes(track);
     std::copy(once.begin() + kTerrainStart, once.begin() + kTerrainEnd + 1, player.begin() + kTerrainStart);
@@ -210,6 +212,30 @@ TEST(Retile, ATrackThatCannotBeReadIsAnErrorAndNothingIsWritten) {
   EXPECT_EQ(support::ReadBytes("short.trk"), Bytes(kTerrainEnd, 6));
   EXPECT_EQ(RunTool({"retile"}).exitCode, 2);
   EXPECT_EQ(RunTool({"check", "--no-coasts"}).exitCode, 2);
+}
+
+// -o makes a new track, whole or not at all, and never writes over a file that is there.
+TEST(Retile, ACopyIsNeverWrittenOverAFileAndAFailedOneLeavesNothing) {
+  support::ScratchDir dir;
+  const Shape& hill = Shapes()[0];
+  support::WriteBytes("hill.trk", TrackFile(Painted(hill)));
+  support::WriteBytes("other.trk", TrackFile(SampleTerrain()));
+  const Finished over = RunTool({"retile", "hill.trk", "-o", "other.trk"});
+  EXPECT_EQ(over.exitCode, 2);
+  EXPECT_NE(over.err.find("other.trk"), std::string::npos) << over.err;
+  EXPECT_EQ(support::ReadBytes("other.trk"), TrackFile(SampleTerrain()));
+
+  // The disk full after 1000 bytes, as a file-size limit makes it.
+  const Finished full = RunTool({"retile", "hill.trk", "-o", "copy.trk"}, "/dev/null", "tool-out.txt", 1000);
+  EXPECT_EQ(full.exitCode, 2);
+  EXPECT_NE(full.err.find("copy.trk"), std::string::npos) << full.err;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "hill.trk", "other.trk", "tool-err.txt",
+                                            "tool-out.txt"}));
+  EXPECT_EQ(support::ReadBytes("hill.trk"), TrackFile(Painted(hill)));
 }
 
 }  // namespace

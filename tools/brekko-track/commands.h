@@ -24,6 +24,10 @@ int Png(const PngRequest& request);
 int Export(const std::string& track, const std::optional<std::string>& outFile);
 int Import(const std::string& track, const std::string& textFile);  // "-" is standard input
 int Info(const std::string& track);
+// The text git shows for a track (diff.trk.textconv): the terrain as export writes it and a digest of
+// the rest of the file; a file that is no track gets one line saying so. Ends with 0 but for a failed
+// write.
+int TextConv(const std::string& track);
 
 struct DiffRequest {
   std::string a, b;
@@ -35,8 +39,5 @@ int Diff(const DiffRequest& request);
 
 // Writes text whole to standard output: kDone, or kError said on standard error.
 int WriteStandardOutput(std::string_view text);
-
-// Writes a file whole (text or bytes): kDone, or kError said on standard error with nothing left behind.
-int WriteFile(const std::string& path, std::string_view text);
 
 }  // namespace track_tool

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "app/terrain_transitions.h"
 #include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/output_file.h"
 #include "tools/brekko-track/track_access.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +36,19 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, error);
 }
 
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// How a rewrite of the track ended: one whose new name the disk did not confirm is in place, said and
+// done.
+int Rewritten(const std::string& track, track_file::Failure failure) {
+  if (failure == track_file::Failure::None) return kDone;
+  const int failed = Fail(track, track_file::Reason(failure));
+  return failure == track_file::Failure::NotFlushed ? kDone : failed;
+}
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,15 +70,23 @@ int Retile(const RetileRequest& request) {
   if (!request.out || SameFile(*request.out, read.path)) {
     // In place, all or nothing: a track already fitting is not written at all.
     if (bytes == *read.terrain) return kDone;
-    const track_file::Failure failure = track_file::RewriteTerrain(read.path, bytes);
-    return failure == track_file::Failure::None ? kDone : Fail(read.path, track_file::Reason(failure));
+    return Rewritten(read.path, track_file::RewriteTerrain(read.path, bytes));
   }
-  // A new file: the track's own bytes, its terrain retiled.
+  // A new track, never over a file that is there: the track's own bytes, its terrain retiled.
+  if (Exists(*request.out))
+    return Fail(*request.out,
+                "is there already: -o makes a new track (without -o the track itself is retiled)");
   std::optional<std::string> whole = ReadWhole(read.path);
   if (!whole || whole->size() <= static_cast<std::size_t>(kTerrainEnd))
     return Fail(read.path, "cannot be read");
   std::copy(bytes.begin(), bytes.end(), whole->begin() + kTerrainStart);
-  return WriteFile(*request.out, *whole);
+  const int error = WriteWholeFile(*request.out, [&](const std::string& at) {
+    std::ofstream out(at, std::ios::binary);
+    out.write(whole->data(), static_cast<std::streamsize>(whole->size()));
+    out.flush();
+    return out.good();
+  });
+  return error == 0 ? kDone : Fail(*request.out, error > 0 ? std::strerror(error) : "cannot be written");
 }
 
 int Check(const std::vector<std::string>& tracks, bool coasts) {
