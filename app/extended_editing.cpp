@@ -14,6 +14,7 @@
 #include "app/pointer_keys.h"
 #include "app/terrain_brush.h"
 #include "app/terrain_map.h"
+#include "app/unsaved_work.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -168,10 +169,14 @@ void PressAtPointer() {
 }
 
 // The map as it was before a command, so that what the command changed becomes one undo step.
+// The questions and the name prompts take their keys as the original's do: no control characters in a
+// typed name.
 void RunRecordedCommand(uint8_t scanCode) {
   SettleGesture();
   const std::array<TileId, kMapCells> before = TerrainMap;
+  TakeControlLetterKeys(false);
   RunCommandKey(scanCode);
+  TakeControlLetterKeys(true);
   RecordMapChange(before);
 }
 
@@ -235,6 +240,8 @@ void HandleEditingMouse() {
   int16_t x = 0, y = 0;
   if (MouseGetState(x, y) & HeldBit(drag.button)) {
     FollowPointer(x, y);
+    // A stroke under way is work to lose already, should the window be closed now.
+    if (drag.gesture == Gesture::Stroke) NoteTerrainPainted();
     return;
   }
   // Let go since the last look: the gesture goes on to where the button came up.

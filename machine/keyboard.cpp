@@ -46,7 +46,15 @@ uint8_t ScanCodeOf(char c) {
 
 }  // namespace
 
+bool IsControlLetter(KeyStroke key) {
+  if (key.character < 1 || key.character > 26) return false;
+  return key == *ControlLetterStroke(static_cast<char>('a' + key.character - 1));
+}
+
 bool PushKey(KeyStroke key) {
+  // Ctrl with a letter reaches only a program that asked for it; Enter, Tab and Backspace, which share
+  // their characters with Ctrl+M, Ctrl+I and Ctrl+H, have scan codes of their own.
+  if (!controlLettersTaken && IsControlLetter(key)) return false;
   const int next = (tail + 1) % static_cast<int>(ring.size());
   if (next == head) return false;
   ring[tail] = key;

@@ -16,7 +16,8 @@ struct KeyStroke {
 // The BIOS ring buffer holds 16 words, one of them always free.
 inline constexpr int kKeyboardBufferCapacity = 15;
 
-// False when the buffer is full and the key is lost, as on the real machine.
+// False when the buffer is full and the key is lost, as on the real machine, and for Ctrl with a letter
+// while the program does not take those.
 bool PushKey(KeyStroke key);
 bool KeyInBuffer();
 int KeysInBuffer();
@@ -29,9 +30,9 @@ inline constexpr uint8_t kRightShiftHeld = 0x01, kLeftShiftHeld = 0x02, kCtrlHel
 void SetShiftFlags(uint8_t flags);
 uint8_t ShiftFlags();
 
-// Ctrl with a letter types a control character (Ctrl+Z is 26) with the letter's scan code. Hosts put such
-// keys into the buffer only while the program has asked for them, so that a program that never did gets
-// none of them in its typed names.
+// Ctrl with a letter types a control character (Ctrl+Z is 26) with the letter's scan code. The buffer
+// takes such keys only while the program has asked for them, so that a program that never did gets none
+// of them in its typed names.
 void TakeControlLetters(bool take);
 bool ControlLettersTaken();
 // The key stroke of Ctrl with a letter (either case), or nothing for another character.

@@ -67,10 +67,6 @@ void TellUnsavedWork() {
 bool TakeIn(const PageEvent& event) {
   switch (static_cast<EventKind>(event.kind)) {
     case EventKind::Key:
-      // Ctrl with a letter reaches only a program that asked for those keys.
-      if (std::string_view(event.keyName).starts_with("Ctrl+") && std::string_view(event.keyName).size() == 6 &&
-          !machine::ControlLettersTaken())
-        return false;
       if (const auto stroke = machine::KeyStrokeForName(std::string_view(event.keyName))) {
         machine::PushKey(*stroke);
         return true;

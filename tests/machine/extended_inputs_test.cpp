@@ -60,6 +60,14 @@ TEST(KeyboardFlags, ShiftFlagsAreKeptUntilPowerOnAndCtrlLettersAreControlCharact
   const Case cases[] = {
       {"Ctrl+Z", {26, 44}}, {"Ctrl+Y", {25, 21}}, {"Ctrl+A", {1, 30}}, {"Ctrl+z", {26, 44}}};
   for (const Case& c : cases) EXPECT_EQ(machine::KeyStrokeForName(c.name), c.stroke) << c.name;
+  const machine::KeyStroke ctrlZ{26, 44};
+  EXPECT_FALSE(machine::PushKey(ctrlZ)) << "not asked for";
+  EXPECT_TRUE(machine::PushKey(*machine::KeyStrokeForName("Enter"))) << "Enter is not Ctrl+M";
+  EXPECT_TRUE(machine::PushKey(*machine::KeyStrokeForName("Tab")));
+  EXPECT_TRUE(machine::PushKey(*machine::KeyStrokeForName("Backspace")));
+  machine::TakeControlLetters(true);
+  EXPECT_TRUE(machine::PushKey(ctrlZ));
+  EXPECT_EQ(machine::KeysInBuffer(), 4);
   EXPECT_EQ(machine::KeyStrokeForName("Ctrl+1"), std::nullopt);
   EXPECT_EQ(machine::KeyStrokeForName("Ctrl+"), std::nullopt);
   EXPECT_EQ(machine::ControlLetterStroke('%'), std::nullopt);

@@ -662,6 +662,51 @@ TEST(ExtendedUndo, AThousandStepsAreKeptAndGoBackAndForthToTheSameBytes) {
   EXPECT_TRUE(SameGrid(redone.screen, painted.screen));
 }
 
+// A long mixed session (strokes with either button, fills, rectangles, picks, undos and redos at random
+// places): undoing everything gives back the empty map, and redoing everything the map as it was.
+TEST(ExtendedUndo, AnyMixOfChangesUndoesToTheStartAndRedoesToTheEnd) {
+  support::ScratchDir dir;
+  Steps steps;
+  uint32_t seed = 12345;
+  const auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+  };
+  for (int i = 0; i < 150; ++i) {
+    const int what = next(10);
+    const int col = next(30), row = next(30);
+    if (what < 2) {
+      steps.Select(static_cast<TileId>(next(19)));
+    } else if (what < 5) {
+      steps.Drag({{CellX(col), CellY(row)}, {next(640), next(350)}, {CellX(next(30)), CellY(next(30))}},
+                 next(2) ? Button::Left : Button::Right);
+    } else if (what == 5) {
+      steps.Hold(machine::kLeftShiftHeld).ClickCell(col, row).Hold(0);
+    } else if (what == 6) {
+      steps.Hold(machine::kCtrlHeld)
+          .Drag({{CellX(col), CellY(row)}, {CellX(next(30)), CellY(next(30))}})
+          .Hold(0);
+    } else if (what == 7) {
+      steps.ClickCell(col, row, Button::Middle);
+    } else if (what == 8) {
+      steps.Undo();
+    } else {
+      steps.Redo();
+    }
+  }
+  const Result end = Play(steps);
+  const int kept = UndoableEditSteps();
+  ASSERT_GT(kept, 30);
+  for (int i = 0; i < kept; ++i) steps.Undo();
+  const Result start = Play(steps);
+  ExpectGridShows(start, Terrain{});
+  EXPECT_FALSE(start.unsaved);
+  for (int i = 0; i < kept; ++i) steps.Redo();
+  const Result again = Play(steps);
+  ExpectGridShows(again, end.map);
+  EXPECT_TRUE(SameGrid(again.screen, end.screen));
+}
+
 TEST(ExtendedKeys, ArrowsMoveThePointerCellByCellAndSpacePresses) {
   struct Case {
     const char* what;
@@ -733,6 +778,25 @@ TEST(ExtendedKeys, ArrowsMoveThePointerCellByCellAndSpacePresses) {
     EXPECT_EQ(r.pointerY, c.pointerY);
     EXPECT_EQ(r.tile, c.tile);
   }
+}
+
+// The name prompts take keys as the original's do: Ctrl+Z typed into a name is no part of it.
+TEST(ExtendedKeys, CtrlLettersTypedIntoANameAreDropped) {
+  support::ScratchDir dir;
+  Steps steps;
+  steps.Select(1)
+      .ClickCell(0, 0)
+      .Key("F2")
+      .Text("ab")
+      .Key("Ctrl+Z")
+      .Key("Ctrl+Y")
+      .Text("c")
+      .Key("Enter")
+      .Wait(100);
+  const Result r = Play(steps);
+  EXPECT_EQ(support::ReadBytes(dir.File("abc.trk")).size(), static_cast<std::size_t>(kNewTrackFileBytes));
+  EXPECT_EQ(r.map[0], 1) << "nor undone";
+  EXPECT_FALSE(r.unsaved);
 }
 
 TEST(ExtendedScreen, ThePanelSaysSoAndTheGridAndPaletteStayWhereTheyAre) {
