@@ -214,6 +214,20 @@ TEST(Retile, ATrackThatCannotBeReadIsAnErrorAndNothingIsWritten) {
   EXPECT_EQ(RunTool({"check", "--no-coasts"}).exitCode, 2);
 }
 
+// However long the track, its copy holds every byte of it but the terrain, which is retiled.
+TEST(Retile, ACopyKeepsEveryByteOutsideTheTerrainOfATrackOfAnyLength) {
+  support::ScratchDir dir;
+  const Shape& hill = Shapes()[1];
+  for (const std::size_t length : {std::size_t{1801}, std::size_t{kNewTrackFileBytes}, std::size_t{200000}}) {
+    SCOPED_TRACE(length);
+    support::WriteBytes("long.trk", TrackFile(Painted(hill), length));
+    std::filesystem::remove("copy.trk");
+    const Finished run = RunTool({"retile", "long.trk", "-o", "copy.trk"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(support::ReadBytes("copy.trk"), TrackFile(Expected(hill), length));
+  }
+}
+
 // -o makes a new track, whole or not at all, and never writes over a file that is there.
 TEST(Retile, ACopyIsNeverWrittenOverAFileAndAFailedOneLeavesNothing) {
   support::ScratchDir dir;

@@ -2,11 +2,13 @@
 #include "tools/brekko-track/transition_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <istream>
+#include <ostream>
 #include <system_error>
 
 #include "app/terrain_transitions.h"
@@ -49,12 +51,33 @@ int Rewritten(const std::string& track, track_file::Failure failure) {
   return failure == track_file::Failure::NotFlushed ? kDone : failed;
 }
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return std::nullopt;
-  return bytes;
+// Copies count bytes, or all that are left when count is negative; false when the input ends early or
+// either side fails. In pieces, so that a large track takes no more memory than a small one.
+bool CopyBytes(std::istream& in, std::ostream& out, std::streamsize count) {
+  std::array<char, 64 * 1024> piece;
+  while (count != 0) {
+    const std::streamsize want = count < 0 ? static_cast<std::streamsize>(piece.size())
+                                           : std::min<std::streamsize>(count, piece.size());
+    in.read(piece.data(), want);
+    const std::streamsize got = in.gcount();
+    out.write(piece.data(), got);
+    if (!out) return false;
+    if (count > 0) count -= got;
+    if (got < want) return count < 0 && in.eof() && !in.bad();
+  }
+  return true;
+}
+
+// The track's own bytes into out, with terrain in place of its terrain section.
+bool CopyWithTerrain(const std::string& track, const track_file::TerrainBytes& terrain,
+                     const std::string& out) {
+  std::ifstream in(track, std::ios::binary);
+  std::ofstream copy(out, std::ios::binary);
+  if (!in || !copy || !CopyBytes(in, copy, kTerrainStart)) return false;
+  copy.write(reinterpret_cast<const char*>(terrain.data()), static_cast<std::streamsize>(terrain.size()));
+  if (!in.seekg(kTerrainBytes, std::ios::cur) || !CopyBytes(in, copy, -1)) return false;
+  copy.flush();
+  return copy.good();
 }
 
 }  // namespace
@@ -76,16 +99,8 @@ int Retile(const RetileRequest& request) {
   if (Exists(*request.out))
     return Fail(*request.out,
                 "is there already: -o makes a new track (without -o the track itself is retiled)");
-  std::optional<std::string> whole = ReadWhole(read.path);
-  if (!whole || whole->size() <= static_cast<std::size_t>(kTerrainEnd))
-    return Fail(read.path, "cannot be read");
-  std::copy(bytes.begin(), bytes.end(), whole->begin() + kTerrainStart);
-  const int error = WriteWholeFile(*request.out, [&](const std::string& at) {
-    std::ofstream out(at, std::ios::binary);
-    out.write(whole->data(), static_cast<std::streamsize>(whole->size()));
-    out.flush();
-    return out.good();
-  });
+  const int error = WriteWholeFile(
+      *request.out, [&](const std::string& at) { return CopyWithTerrain(read.path, bytes, at); });
   return error == 0 ? kDone : Fail(*request.out, error > 0 ? std::strerror(error) : "cannot be written");
 }
 
