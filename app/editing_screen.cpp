@@ -105,8 +105,12 @@ void SelectInPalette() {
 
 }  // namespace
 
-int16_t PaletteBoxX(int16_t cell) { return CellX(cell); }
-int16_t PaletteBoxY(int16_t cell) { return CellY(cell); }
+int16_t PaletteBoxX(int16_t cell) {
+  return CellX(cell);
+}
+int16_t PaletteBoxY(int16_t cell) {
+  return CellY(cell);
+}
 
 bool PaletteCellHasBox(int16_t cell) {
   return cell >= 0 && cell < kPanelColumns * kPanelRows && kPanelTiles[cell].has_value();

@@ -6,10 +6,10 @@
 
 #include "app/editing_screen.h"
 #include "app/extended_editing.h"
+#include "app/file_commands.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
-#include "app/file_commands.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"

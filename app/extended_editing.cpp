@@ -2,6 +2,7 @@
 // gestures (a stroke while a button is held, a fill, a rectangle, a pick), each change one undo step.
 #include "app/extended_editing.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 

@@ -13,15 +13,15 @@
 
 #include "app/edit_history.h"
 #include "app/editing_screen.h"
-#include "app/extended_editing.h"
 #include "app/editor.h"
+#include "app/extended_editing.h"
+#include "app/file_commands.h"
 #include "app/grid_stroke.h"
 #include "app/terrain_brush.h"
 #include "app/terrain_transitions.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
-#include "app/file_commands.h"
 #include "hosts/headless/script_run.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -204,7 +204,8 @@ void BM_PointerPositions(benchmark::State& state, bool extended, bool buttonHeld
 }
 BENCHMARK_CAPTURE(BM_PointerPositions, original_1000_moves, false, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PointerPositions, extended_1000_moves, true, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PointerPositions, extended_drag_1000_positions, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerPositions, extended_drag_1000_positions, true, true)
+    ->Unit(benchmark::kMicrosecond);
 // The same drag of water with the terrain brush on: each position rebuilds the coasts around the stroke.
 BENCHMARK_CAPTURE(BM_PointerPositions, brush_drag_1000_positions, true, true, true)
     ->Unit(benchmark::kMicrosecond);

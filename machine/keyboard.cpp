@@ -81,11 +81,19 @@ void ClearKeyboard() {
   head = tail = 0;
 }
 
-void SetShiftFlags(uint8_t flags) { shiftFlags = flags; }
-uint8_t ShiftFlags() { return shiftFlags; }
+void SetShiftFlags(uint8_t flags) {
+  shiftFlags = flags;
+}
+uint8_t ShiftFlags() {
+  return shiftFlags;
+}
 
-void TakeControlLetters(bool take) { controlLettersTaken = take; }
-bool ControlLettersTaken() { return controlLettersTaken; }
+void TakeControlLetters(bool take) {
+  controlLettersTaken = take;
+}
+bool ControlLettersTaken() {
+  return controlLettersTaken;
+}
 
 std::optional<KeyStroke> ControlLetterStroke(char letter) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));

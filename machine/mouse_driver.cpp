@@ -29,7 +29,8 @@ struct DriverState {
 DriverState driver;
 
 uint16_t ButtonBits() {
-  return static_cast<uint16_t>((driver.down[0] ? 1 : 0) | (driver.down[1] ? 2 : 0) | (driver.down[2] ? 4 : 0));
+  return static_cast<uint16_t>((driver.down[0] ? 1 : 0) | (driver.down[1] ? 2 : 0) |
+                               (driver.down[2] ? 4 : 0));
 }
 
 void SetPosition(int x, int y) {

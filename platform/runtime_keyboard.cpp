@@ -86,4 +86,6 @@ uint8_t KeyboardShiftFlags() {
   return machine::ShiftFlags();
 }
 
-void TakeControlLetterKeys(bool take) { machine::TakeControlLetters(take); }
+void TakeControlLetterKeys(bool take) {
+  machine::TakeControlLetters(take);
+}

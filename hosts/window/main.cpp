@@ -10,8 +10,8 @@
 #include "desktop/command_line.h"
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
-#include "machine/machine.h"
 #include "hosts/window/remembered_window.h"
+#include "machine/machine.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 

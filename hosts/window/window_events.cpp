@@ -37,7 +37,8 @@ int MachineButton(uint8_t sdlButton) {
 uint8_t ShiftFlagsOf(uint16_t mod) {
   return static_cast<uint8_t>(((mod & KMOD_RSHIFT) ? machine::kRightShiftHeld : 0) |
                               ((mod & KMOD_LSHIFT) ? machine::kLeftShiftHeld : 0) |
-                              ((mod & KMOD_CTRL) ? machine::kCtrlHeld : 0) | ((mod & KMOD_ALT) ? machine::kAltHeld : 0));
+                              ((mod & KMOD_CTRL) ? machine::kCtrlHeld : 0) |
+                              ((mod & KMOD_ALT) ? machine::kAltHeld : 0));
 }
 
 // A key press that the host keeps for itself, or that is the Ctrl+Break of the machine. True when taken.

@@ -4,8 +4,8 @@
 
 #include "app/editor.h"
 #include "app/extended_editing.h"
-#include "machine/keyboard.h"
 #include "hosts/headless/script_run.h"
+#include "machine/keyboard.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {

@@ -58,7 +58,8 @@ bool SeedFolder(const support::ScratchDir& dir, const Files& files);
 
 // The screen after the steps, with these files in the editor's folder beforehand, in extended editing
 // or the original.
-machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {}, bool extended = false);
+machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {},
+                                 bool extended = false);
 
 // Plays one step to the window.
 void Play(EditorWindow& window, const Step& step);
