@@ -13,6 +13,7 @@
 #include "app/grid_stroke.h"
 #include "app/map_grid.h"
 #include "app/pointer_keys.h"
+#include "app/terrain_brush.h"
 #include "app/terrain_map.h"
 #include "app/unsaved_work.h"
 #include "mouse/mouse_services.h"
@@ -96,19 +97,27 @@ void StartGesture(int16_t button, int16_t x, int16_t y) {
   } else if (modifiers & kShiftHeld) {
     if (const auto cell = GridCellAt(x, y)) {
       BeginEditStep();
+      BeginBrushStroke();
+      const std::array<TileId, kMapCells> before = TerrainMap;
       FillGridArea(*cell, tile);
+      RebuildTransitionsAfterPaint(before, tile);
       EndEditStep();
     }
   } else {
     drag.gesture = Gesture::Stroke;
     BeginEditStep();
+    BeginBrushStroke();
+    const std::array<TileId, kMapCells> before = TerrainMap;
     PaintGridLine(x, y, x, y, tile);
+    RebuildTransitionsAfterPaint(before, tile);
   }
 }
 
 void FollowPointer(int16_t x, int16_t y) {
   if (drag.gesture == Gesture::Stroke) {
+    const std::array<TileId, kMapCells> before = TerrainMap;
     PaintGridLine(drag.lastX, drag.lastY, x, y, static_cast<TileId>(CurrentTile));
+    RebuildTransitionsAfterPaint(before, static_cast<TileId>(CurrentTile));
     drag.lastX = x;
     drag.lastY = y;
   } else if (drag.gesture == Gesture::Rectangle) {
@@ -126,7 +135,10 @@ void FinishGesture() {
   } else if (drag.gesture == Gesture::Rectangle) {
     DrawRectangleOutline(drag.anchor, drag.corner, Black);
     BeginEditStep();
+    BeginBrushStroke();
+    const std::array<TileId, kMapCells> before = TerrainMap;
     FillGridRectangle(drag.anchor, drag.corner, static_cast<TileId>(CurrentTile));
+    RebuildTransitionsAfterPaint(before, static_cast<TileId>(CurrentTile));
     EndEditStep();
   }
   drag.gesture = Gesture::None;
@@ -202,6 +214,11 @@ void HandleEditingKey(machine::KeyStroke key) {
     case kSpace:
       PressAtPointer();
       break;
+    case 'b':
+    case 'B':
+      SettleGesture();
+      ToggleTerrainBrush();
+      break;
     default:
       break;  // every other key does nothing, as in the original
   }
@@ -239,6 +256,8 @@ void RunExtendedEditing() {
   ClearEditHistory();
   TakeControlLetterKeys(true);
   DrawExtendedPanel();
+  TerrainBrushOn = false;
+  DrawTerrainBrushState();
   for (;;) {
     if (const auto key = PollEditingKey()) HandleEditingKey(*key);
     HandleEditingMouse();

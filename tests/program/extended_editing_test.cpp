@@ -808,7 +808,8 @@ TEST(ExtendedScreen, ThePanelSaysSoAndTheGridAndPaletteStayWhereTheyAre) {
       if (original.screen[y * machine::kScreenWidth + x] == extended.screen[y * machine::kScreenWidth + x])
         continue;
       ++differing;
-      const bool inFreeSpace = (y >= 40 && y < 58 && x < 199) || y < 23 || y > 327;
+      // The panel's free rows, above and below the grid, and the strip right of its frame (the brush).
+      const bool inFreeSpace = (y >= 40 && y < 58 && x < 199) || y < 23 || y > 327 || x > 591;
       outside += !inFreeSpace;
     }
   }
