@@ -50,12 +50,14 @@ add_executable(brekko-terrain web/main.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
 add_dependencies(brekko-terrain support-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS ${BRKO_WEB_DIR}/page.js)
+  LINK_DEPENDS "${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -lidbfs.js
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/scaling.js"
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/draft.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/page.js"
   # Built into the program; the page copies them into the track folder, where the editor looks.
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"

@@ -99,7 +99,7 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
 }
 
 // Waits until the editor has taken in everything and waits for the user: nothing queued, nothing being
-// saved, and two of its waits for input in a row without a new picture in between.
+// saved, and the same wait for input seen twice, 25 ms apart, without a new picture in between.
 export async function settle(page, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   let seen = null;
@@ -107,12 +107,12 @@ export async function settle(page, timeoutMs = 20000) {
     const now = await page.evaluate(() => {
       const b = window.Module && Module.brekko;
       if (!b) return null;
-      return { idle: b.idle(), waits: b.stats.inputWaits, presents: b.stats.presents, ended: b.stats.ended };
+      return { idle: b.idle(), wakes: b.stats.wakes, presents: b.stats.presents, ended: b.stats.ended };
     });
     if (now && now.ended) return;
     if (now && now.idle) {
-      if (seen && seen.presents === now.presents && now.waits >= seen.waits + 2) return;
-      if (!seen || seen.presents !== now.presents) seen = now;
+      if (seen && seen.presents === now.presents && seen.wakes === now.wakes) return;
+      seen = now;
     } else {
       seen = null;
     }
