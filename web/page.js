@@ -28,6 +28,7 @@
     presents: 0,
     inputWaits: 0,
     wakes: 0, // sleeps ended, by an event or their time
+    terrainAddress: null, // where the program holds the grid's 900 cells
     waitingForInput: false,
     ended: false,
     exitCode: null,
@@ -567,6 +568,7 @@
 
     knowTerrain(address, count) {
       terrainCells = () => HEAPU8.slice(address, address + count);
+      stats.terrainAddress = address; // for the page's own tests
     },
 
     startTrack: () => brekkoDraft.startTrack(),

@@ -109,8 +109,15 @@ const brekkoScaling = (() => {
     view.width = 0;  // sized by the first fit
     fit();
     new ResizeObserver(fit).observe(monitor);
-    // A change of the device pixel ratio (zoom, another monitor) changes the box but not always the room.
     window.addEventListener('resize', fit);
+    // A change of the device pixel ratio (zoom, another monitor) changes the box but not always the room.
+    const watchRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+        fit();
+        watchRatio();
+      }, {once: true});
+    };
+    watchRatio();
   }
 
   return {

@@ -78,11 +78,12 @@ export const kViewport = { width: 1280, height: 800 };
 
 // A page in a context of its own: its own IndexedDB, so every test starts with an empty track folder.
 // Dialogs are answered from `answers` (true accepts), in order; each question is kept in `questions`.
-// `beforeLoad` runs in the page before any of its own scripts.
-export async function openEditor(browser, url, { answers = [], beforeLoad = null } = {}) {
+// `beforeLoad` runs in the page before any of its own scripts; `viewport` is puppeteer's (with its
+// deviceScaleFactor).
+export async function openEditor(browser, url, { answers = [], beforeLoad = null, viewport = kViewport } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(kViewport);
+  await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const questions = [];
   const errors = [];
