@@ -1,22 +1,14 @@
 // The picture's shape on the page, crisp at every size: a 4:3 box of whole device pixels, as large as
-// the room beside the panel (or the full screen) allows and never under 640 device pixels wide, centred.
-// The 640 x 350 picture goes into it in two steps, as the desktop window can scale it: nearest pixels to
-// the largest whole multiple that fits on each axis (the canvas #view holds that), then smoothly to the
-// box (the browser's scaling of #view), so that every column and row of the picture stays as wide as the
-// next. A pointer's place is read back through the same box, from device pixels. Built into the
-// program's script before page.js (--pre-js), which uses brekkoScaling.
+// the room beside the panel (or the full screen) allows and never under 640 device pixels wide, centred
+// (index.html lays it out, so that it follows the room at once). The 640 x 350 picture goes into it in
+// two steps, as the desktop window can scale it: nearest pixels to the largest whole multiple that fits
+// on each axis (the canvas #view holds that), then smoothly to the box (the browser's scaling of #view),
+// so that every column and row of the picture stays as wide as the next. A pointer's place is read back
+// through the same box, from device pixels. Built into the program's script before page.js (--pre-js),
+// which uses brekkoScaling.
 const brekkoScaling = (() => {
   const kWidth = 640;
   const kHeight = 350;
-  const kMinBoxWidth = 640;  // device pixels; the page scrolls rather than show less
-
-  // The box for a room of roomWidth x roomHeight device pixels.
-  function boxFor(roomWidth, roomHeight) {
-    let width = Math.min(Math.floor(roomWidth), Math.floor((roomHeight * 4) / 3));
-    if (width < kMinBoxWidth) width = kMinBoxWidth;
-    const height = Math.round((width * 3) / 4);
-    return {width, height};
-  }
 
   // The nearest step: the largest whole multiple of the picture that fits the box on each axis.
   const multiplesFor = (box) => ({
@@ -30,13 +22,10 @@ const brekkoScaling = (() => {
     return Math.min(Math.max(at, 0), sourceSize - 1);
   }
 
-  let monitor = null;
-  let picture = null;
   let screenCanvas = null;
   let view = null;
   let viewContext = null;
   let arrow = () => null;  // the arrow's picture and place, or null while it is hidden
-  let box = {width: kWidth, height: 480, left: 0, top: 0, ratio: 1};
   let multiples = {x: 1, y: 1};
 
   // Draws the picture's rectangle [x0, x1) x [y0, y1) into the view, and the arrow over it.
@@ -62,26 +51,25 @@ const brekkoScaling = (() => {
     viewContext.restore();
   }
 
-  // Sizes and places the box for the room the page gives the monitor now.
+  // The box as laid out now, in device pixels.
+  function box() {
+    const ratio = window.devicePixelRatio || 1;
+    const shown = screenCanvas.getBoundingClientRect();
+    return {
+      left: Math.round(shown.left * ratio),
+      top: Math.round(shown.top * ratio),
+      width: Math.round(shown.width * ratio),
+      height: Math.round(shown.height * ratio),
+      ratio,
+    };
+  }
+
+  // Sizes the view for the box: the largest whole multiple of the picture inside it.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    // The room never shrinks under the smallest box: the page scrolls instead.
-    monitor.style.minWidth = `${kMinBoxWidth / ratio}px`;
-    monitor.style.minHeight = `${(kMinBoxWidth * 3) / 4 / ratio}px`;
-    const room = monitor.getBoundingClientRect();
-    const roomWidth = Math.round(room.width * ratio);
-    const roomHeight = Math.round(room.height * ratio);
-    const size = boxFor(roomWidth, roomHeight);
-    const left = Math.max(0, Math.floor((roomWidth - size.width) / 2));
-    const top = Math.max(0, Math.floor((roomHeight - size.height) / 2));
-    box = Object.assign({}, size, {left, top, ratio});
-    Object.assign(picture.style, {
-      width: `${size.width / ratio}px`,
-      height: `${size.height / ratio}px`,
-      marginLeft: `${left / ratio}px`,
-      marginTop: `${top / ratio}px`,
-    });
-    const wanted = multiplesFor(size);
+    // The layout's device pixel, for whole device pixels at every ratio.
+    document.documentElement.style.setProperty('--device-pixel', `${1 / ratio}px`);
+    const wanted = multiplesFor(box());
     if (wanted.x !== multiples.x || wanted.y !== multiples.y || view.width !== kWidth * wanted.x) {
       multiples = wanted;
       view.width = kWidth * multiples.x;
@@ -94,21 +82,19 @@ const brekkoScaling = (() => {
 
   // The picture's pixel under a pointer event, by the device pixel it is on.
   function pixelAt(event) {
-    const shown = screenCanvas.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    const deviceX = Math.floor(event.clientX * ratio - Math.round(shown.left * ratio));
-    const deviceY = Math.floor(event.clientY * ratio - Math.round(shown.top * ratio));
-    const width = Math.round(shown.width * ratio);
-    const height = Math.round(shown.height * ratio);
-    return {x: sourceAt(deviceX, width, kWidth), y: sourceAt(deviceY, height, kHeight)};
+    const shown = box();
+    const ratio = shown.ratio;
+    const deviceX = Math.floor(event.clientX * ratio - shown.left);
+    const deviceY = Math.floor(event.clientY * ratio - shown.top);
+    return {x: sourceAt(deviceX, shown.width, kWidth), y: sourceAt(deviceY, shown.height, kHeight)};
   }
 
   function attach(elements) {
-    ({monitor, picture, screenCanvas, view} = elements);
+    ({screenCanvas, view} = elements);
     arrow = elements.arrow;
     view.width = 0;  // sized by the first fit
     fit();
-    new ResizeObserver(fit).observe(monitor);
+    new ResizeObserver(fit).observe(elements.picture);
     window.addEventListener('resize', fit);
     // A change of the device pixel ratio (zoom, another monitor) changes the box but not always the room.
     const watchRatio = () => {
@@ -125,10 +111,9 @@ const brekkoScaling = (() => {
     fit,
     refresh,
     pixelAt,
-    boxFor,
+    box,
     multiplesFor,
     sourceAt,
-    box: () => Object.assign({}, box),
     multiples: () => Object.assign({}, multiples),
   };
 })();

@@ -3,9 +3,9 @@
 // press at every device pixel along the grid's edges acting on the source pixel under that device
 // pixel's centre.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import {after, before, describe, test} from 'node:test';
 
-import { launchBrowser, missingForTests, openEditor, startServer } from './harness.mjs';
+import {launchBrowser, missingForTests, openEditor, startServer} from './harness.mjs';
 
 const missing = missingForTests();
 
@@ -24,7 +24,8 @@ const measure = (page) => page.evaluate(() => {
   const ky = view.height / screen.height;
   // What the view shows: the screen's pixels with the arrow's over them.
   const source = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-  const arrow = document.getElementById('arrow').getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+  const arrow =
+      document.getElementById('arrow').getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
   for (let i = 0; i < source.length; i += 4) {
     if (arrow[i + 3] === 255) source.set(arrow.subarray(i, i + 4), i);
   }
@@ -34,16 +35,31 @@ const measure = (page) => page.evaluate(() => {
     const from = Math.floor(y / ky) * screen.width;
     for (let x = 0; x < view.width; ++x) {
       const a = (y * view.width + x) * 4, b = (from + Math.floor(x / kx)) * 4;
-      if (scaled[a] !== source[b] || scaled[a + 1] !== source[b + 1] || scaled[a + 2] !== source[b + 2]) ++unlike;
+      if (scaled[a] !== source[b] || scaled[a + 1] !== source[b + 1] || scaled[a + 2] !== source[b + 2])
+        ++unlike;
     }
   }
   return {
     ratio,
-    room: { left: room.left * ratio, top: room.top * ratio, width: room.width * ratio, height: room.height * ratio },
-    box: { left: shown.left * ratio, top: shown.top * ratio, width: shown.width * ratio, height: shown.height * ratio },
+    room: {
+      left: room.left * ratio,
+      top: room.top * ratio,
+      width: room.width * ratio,
+      height: room.height * ratio
+    },
+    box: {
+      left: shown.left * ratio,
+      top: shown.top * ratio,
+      width: shown.width * ratio,
+      height: shown.height * ratio
+    },
     screenBox: rect('screen').toJSON(),
     shownBox: shown.toJSON(),
-    kx, ky, viewWidth: view.width, viewHeight: view.height, unlike,
+    kx,
+    ky,
+    viewWidth: view.width,
+    viewHeight: view.height,
+    unlike,
   };
 });
 // The cell a press at a source pixel paints: the hit rectangles of the 30 x 30 cells take the grid line
@@ -55,7 +71,7 @@ const kCellFor = `(sx, sy) => (sx >= 201 && sx <= 590 && sy >= 26 && sy <= 325
 // Presses at device pixels of the box, each taken in by the editor before the next; gives those whose
 // painted cell was not the one their source pixel belongs to. Batched in the page: one round trip.
 const pressAll = (page, presses) => page.evaluate(async (list, cellForText) => {
-  const cellFor = eval(cellForText); // eslint-disable-line no-eval
+  const cellFor = eval(cellForText);  // eslint-disable-line no-eval
   const screen = document.getElementById('screen');
   const ratio = window.devicePixelRatio;
   const rect = screen.getBoundingClientRect();
@@ -68,9 +84,10 @@ const pressAll = (page, presses) => page.evaluate(async (list, cellForText) => {
   });
   const address = Module.brekko.stats.terrainAddress;
   const press = async (dx, dy) => {
-    const at = { clientX: (left + dx + 0.5) / ratio, clientY: (top + dy + 0.5) / ratio, pointerId: 1, bubbles: true };
-    screen.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1, button: 0 }));
-    screen.dispatchEvent(new PointerEvent('pointerup', { ...at, buttons: 0, button: 0 }));
+    const at =
+        {clientX: (left + dx + 0.5) / ratio, clientY: (top + dy + 0.5) / ratio, pointerId: 1, bubbles: true};
+    screen.dispatchEvent(new PointerEvent('pointerdown', {...at, buttons: 1, button: 0}));
+    screen.dispatchEvent(new PointerEvent('pointerup', {...at, buttons: 0, button: 0}));
     while (!Module.brekko.idle()) await tick();
   };
   const wrong = [];
@@ -80,11 +97,12 @@ const pressAll = (page, presses) => page.evaluate(async (list, cellForText) => {
     const sx = Math.floor(((dx + 0.5) * 640) / width), sy = Math.floor(((dy + 0.5) * 350) / height);
     const expected = cellFor(sx, sy);
     const painted = [];
-    for (let i = 0; i < 900; ++i) if (HEAPU8[address + i] !== 0) painted.push(i);
+    for (let i = 0; i < 900; ++i)
+      if (HEAPU8[address + i] !== 0) painted.push(i);
     const fine = expected < 0 ? painted.length === 0 : painted.length === 1 && painted[0] === expected;
-    if (!fine) wrong.push({ dx, dy, sx, sy, expected, painted });
+    if (!fine) wrong.push({dx, dy, sx, sy, expected, painted});
   }
-  return { wrong, width, height };
+  return {wrong, width, height};
 }, presses, kCellFor);
 
 // The device pixels across the source band [from, to] of a box `size` device pixels wide showing `source`.
@@ -96,7 +114,7 @@ const deviceSpan = (from, to, size, source) => {
   return out;
 };
 
-describe('the picture at several sizes', { skip: missing ?? false }, () => {
+describe('the picture at several sizes', {skip: missing ?? false}, () => {
   before(async () => {
     server = await startServer();
     browser = await launchBrowser();
@@ -108,47 +126,56 @@ describe('the picture at several sizes', { skip: missing ?? false }, () => {
 
   const sizes = [];
   for (const [width, height] of [[800, 600], [1280, 800], [1920, 1080]]) {
-    for (const deviceScaleFactor of [1, 2]) sizes.push({ width, height, deviceScaleFactor });
+    for (const deviceScaleFactor of [1, 2]) sizes.push({width, height, deviceScaleFactor});
   }
   for (const size of sizes) {
     test(`${size.width} x ${size.height} at ratio ${size.deviceScaleFactor}`, async () => {
-      const editor = await openEditor(browser, server.url, { viewport: size });
-      const { page } = editor;
+      const editor = await openEditor(browser, server.url, {viewport: size});
+      const {page} = editor;
       try {
         const m = await measure(page);
-        const { box, room } = m;
-        assert.ok(Number.isInteger(box.width) && Number.isInteger(box.height), `whole device pixels: ${JSON.stringify(box)}`);
+        const {box, room} = m;
+        assert.ok(
+            Number.isInteger(box.width) && Number.isInteger(box.height),
+            `whole device pixels: ${JSON.stringify(box)}`);
         assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 2, `4:3: ${box.width} x ${box.height}`);
         assert.ok(box.width >= 640 && box.height >= 350, 'never under 640 x 350 device pixels');
-        assert.ok(box.width <= room.width && box.height <= room.height, `inside the room: ${JSON.stringify(m)}`);
-        assert.ok(box.width + 4 > room.width || box.height + 3 > room.height, `as large as fits: ${JSON.stringify(m)}`);
+        assert.ok(
+            box.width <= room.width && box.height <= room.height, `inside the room: ${JSON.stringify(m)}`);
+        assert.ok(
+            box.width + 4 > room.width || box.height + 3 > room.height,
+            `as large as fits: ${JSON.stringify(m)}`);
         const gaps = [box.left - room.left, room.left + room.width - box.left - box.width];
         assert.ok(Math.abs(gaps[0] - gaps[1]) <= 1, `centred across: ${gaps}`);
         assert.deepEqual(m.shownBox, m.screenBox, 'the screen canvas lies exactly under the view');
-        assert.deepEqual([m.kx, m.ky], [Math.floor(box.width / 640), Math.floor(box.height / 350)],
-          'the nearest step is the largest whole multiple on each axis');
+        assert.deepEqual(
+            [m.kx, m.ky], [Math.floor(box.width / 640), Math.floor(box.height / 350)],
+            'the nearest step is the largest whole multiple on each axis');
         assert.equal(m.unlike, 0, 'the view is the picture with each pixel repeated kx x ky times');
 
         // Tile 6 selected, then presses across each of the grid's four edges, at a row or column through
         // its first, middle and last cell, and along its whole length just inside it.
-        const { width: W, height: H } = box;
+        const {width: W, height: H} = box;
         const columns = (from, to) => deviceSpan(from, to, W, 640);
         const rows = (from, to) => deviceSpan(from, to, H, 350);
         const middleOf = (span) => span[Math.floor(span.length / 2)];
         const alongX = [206, 396, 584].map((sx) => middleOf(columns(sx, sx)));
         const alongY = [30, 175, 320].map((sy) => middleOf(rows(sy, sy)));
-        const presses = [[middleOf(columns(112, 112)), middleOf(rows(99, 99))]]; // the palette's tile 6
-        for (const dy of alongY) for (const dx of [...columns(199, 202), ...columns(589, 592)]) presses.push([dx, dy]);
-        for (const dx of alongX) for (const dy of [...rows(24, 27), ...rows(324, 327)]) presses.push([dx, dy]);
+        const presses = [[middleOf(columns(112, 112)), middleOf(rows(99, 99))]];  // the palette's tile 6
+        for (const dy of alongY)
+          for (const dx of [...columns(199, 202), ...columns(589, 592)]) presses.push([dx, dy]);
+        for (const dx of alongX)
+          for (const dy of [...rows(24, 27), ...rows(324, 327)]) presses.push([dx, dy]);
         // The first device pixel showing a source pixel: the one whose centre falls on it.
         const firstShowing = (s, size, source) => Math.ceil((s * size) / source - 0.5);
-        const inside = { x: firstShowing(201, W, 640), y: firstShowing(26, H, 350) };
+        const inside = {x: firstShowing(201, W, 640), y: firstShowing(26, H, 350)};
         for (const dy of rows(24, 327)) presses.push([inside.x, dy]);
         for (const dx of columns(199, 592)) presses.push([dx, inside.y]);
         const result = await pressAll(page, presses);
         assert.deepEqual([result.width, result.height], [W, H]);
-        const { wrong } = result;
-        assert.deepEqual(wrong.slice(0, 5), [], `${wrong.length} of ${presses.length} presses acted elsewhere`);
+        const {wrong} = result;
+        assert.deepEqual(
+            wrong.slice(0, 5), [], `${wrong.length} of ${presses.length} presses acted elsewhere`);
         assert.deepEqual(editor.errors, []);
       } finally {
         await editor.context.close();
