@@ -29,6 +29,8 @@
     inputWaits: 0,
     wakes: 0, // sleeps ended, by an event or their time
     terrainAddress: null, // where the program holds the grid's 900 cells
+    // When the steps of the start were done, in ms after navigation start, for the benchmark.
+    start: { script: performance.now() },
     waitingForInput: false,
     ended: false,
     exitCode: null,
@@ -358,7 +360,13 @@
   // saved in one would go with the next save of the other. One page at a time has the folder.
   const kFolderLock = 'brekko-terrain-track-folder';
 
+  const early = window.brekkoEarly || {}; // the steps index.html started before this script
+
   function claimFolder(then) {
+    if (early.folderClaimed) {
+      early.folderClaimed.then(then);
+      return;
+    }
     if (!navigator.locks) {
       then(true);
       return;
@@ -375,6 +383,7 @@
 
   function readTrackFolder() {
     folderRead = new Promise((resolve) => claimFolder((ours) => {
+      stats.start.folderClaimed = performance.now();
       if (!ours) {
         resolve(false);
         return;
@@ -390,16 +399,26 @@
         return;
       }
       FS.mount(IDBFS, {}, kTrackFolder);
-      FS.syncfs(true, (error) => {
-        persistent = !error;
-        if (error) noStorage(error);
-        resolve(true);
+      (early.folderDatabase || Promise.resolve(null)).then((db) => {
+        // Opened already: the file system's storage takes this connection instead of opening its own.
+        if (db && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[kTrackFolder] = db;
+        readFolderFromStorage(resolve, noStorage);
       });
     }));
   }
 
+  function readFolderFromStorage(resolve, noStorage) {
+    FS.syncfs(true, (error) => {
+      stats.start.folderRead = performance.now();
+      persistent = !error;
+      if (error) noStorage(error);
+      resolve(true);
+    });
+  }
+
   // The built-in files are there only after the steps before the start, the last of which this is.
   function openTrackFolder() {
+    stats.start.preRun = performance.now();
     addRunDependency('track-folder');
     folderRead.then((ours) => {
       if (ours) folderLoaded();
@@ -481,6 +500,7 @@
     stats,
 
     openScreen(arrowRgba, width, height) {
+      stats.start.openScreen = performance.now();
       screenContext = screenCanvas.getContext('2d');
       arrowContext = arrowCanvas.getContext('2d');
       if (!screenContext || !arrowContext) return false;
@@ -503,10 +523,11 @@
       if (!picture || picture.data.buffer !== rgba.buffer) {
         picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), kWidth, kHeight);
       }
+      if (stats.firstFrameMs === null) stats.start.firstPut = performance.now();
       screenContext.putImageData(picture, 0, 0, 0, firstRow, kWidth, rowCount);
       brekkoScaling.refresh(0, firstRow, kWidth, firstRow + rowCount);
       stats.presents++;
-      if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+      if (stats.firstFrameMs === null) stats.firstFrameMs = stats.start.firstFrame = performance.now();
     },
 
     moveArrow(x, y, shown) {
@@ -567,6 +588,7 @@
     },
 
     knowTerrain(address, count) {
+      stats.start.main = performance.now();
       terrainCells = () => HEAPU8.slice(address, address + count);
       stats.terrainAddress = address; // for the page's own tests
     },
@@ -588,6 +610,24 @@
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
   };
 
+  // The program compiled while it streamed in (index.html started it); instantiated here with the
+  // script's imports. A program that cannot be had ends the start with the reason.
+  if (early.program) {
+    Module.instantiateWasm = (imports, receive) => {
+      stats.start.instantiating = performance.now();
+      early.program.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => {
+        stats.start.instantiated = performance.now();
+        receive(instance, compiled);
+      })).catch((error) => {
+        try {
+          abort(`the program could not be loaded (${error})`);
+        } catch (ended) {
+          // abort ends the start by throwing; the page shows why
+        }
+      });
+      return {};
+    };
+  }
   Module.preInit = [...(Module.preInit || []), readTrackFolder];
   // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
@@ -636,4 +676,5 @@
     event.preventDefault();
     event.returnValue = '';
   });
+  stats.start.pageScriptDone = performance.now();
 })();
