@@ -1,7 +1,7 @@
 // The floor the web page's first frame is measured against: a page that fills a 640 x 350 canvas from a
 // tiny wasm module (one function writing every pixel), with nothing else. Written into a folder beside
 // the site's files, so that the same server serves both.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import {mkdirSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
 const kPixels = 640 * 350;
@@ -35,15 +35,31 @@ const name = (text) => [...unsigned(text.length), ...Buffer.from(text)];
 //     (br_if 0 (i32.lt_u (local.tee 0 (i32.add (local.get 0) (i32.const 4))) (i32.const BYTES))))))
 export function floorWasm() {
   const body = [
-    0x01, 0x01, 0x7f, // one local i32
-    0x03, 0x40, // loop
-    0x20, 0x00, 0x41, ...signed(0xff0000aa | 0), 0x36, 0x02, 0x00, // i32.store
-    0x20, 0x00, 0x41, 0x04, 0x6a, 0x22, 0x00, // local.tee (i + 4)
-    0x41, ...signed(kPixels * 4), 0x49, 0x0d, 0x00, // br_if i < bytes
+    0x01, 0x01,
+    0x7f,        // one local i32
+    0x03, 0x40,  // loop
+    0x20, 0x00,
+    0x41, ...signed(0xff0000aa | 0),
+    0x36, 0x02,
+    0x00,  // i32.store
+    0x20, 0x00,
+    0x41, 0x04,
+    0x6a, 0x22,
+    0x00,  // local.tee (i + 4)
+    0x41, ...signed(kPixels * 4),
+    0x49, 0x0d,
+    0x00,  // br_if i < bytes
     0x0b, 0x0b,
   ];
   return Uint8Array.from([
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+    0x00,
+    0x61,
+    0x73,
+    0x6d,
+    0x01,
+    0x00,
+    0x00,
+    0x00,
     ...section(1, [0x01, 0x60, 0x00, 0x00]),
     ...section(3, [0x01, 0x00]),
     ...section(5, [0x01, 0x00, ...unsigned(kPages)]),
@@ -72,7 +88,7 @@ const kPage = `<!doctype html>
 // Writes floor/index.html and floor/floor.wasm into folder.
 export function writeFloorPage(folder) {
   const floor = path.join(folder, 'floor');
-  mkdirSync(floor, { recursive: true });
+  mkdirSync(floor, {recursive: true});
   writeFileSync(path.join(floor, 'index.html'), kPage);
   writeFileSync(path.join(floor, 'floor.wasm'), floorWasm());
 }
