@@ -5,6 +5,7 @@
 //   brekko-track import TRACK TEXT|-
 //   brekko-track info TRACK
 //   brekko-track diff A B [--png OUT.png [--scale N] [--screen]]
+//   brekko-track gallery FOLDER OUT [--editor URL]
 // Git calls `diff` as an external diff driver with seven arguments (PATH OLD HEX MODE NEW HEX MODE), nine
 // for a rename, or the path alone while it is unmerged.
 #include <charconv>
@@ -14,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/brekko-track/commands.h"
 #include "base/posix_names.h"
+#include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/gallery.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ constexpr std::string_view kUsage =
     "       brekko-track export TRACK [-o FILE]\n"
     "       brekko-track import TRACK TEXT|-\n"
     "       brekko-track info TRACK\n"
-    "       brekko-track diff A B [--png OUT.png] [--scale N] [--screen]\n";
+    "       brekko-track diff A B [--png OUT.png] [--scale N] [--screen]\n"
+    "       brekko-track gallery FOLDER OUT [--editor URL]\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "brekko-track: %s\n%.*s", why.c_str(), static_cast<int>(kUsage.size()), kUsage.data());
@@ -37,7 +40,7 @@ int Usage(const std::string& why) {
 // The words of a command: its options taken out, the rest in order.
 struct Words {
   std::vector<std::string> plain;
-  std::optional<std::string> folder, out, png;
+  std::optional<std::string> folder, out, png, editor;
   track_tool::PictureOptions picture;
   bool scaleGiven = false;
 };
@@ -81,6 +84,8 @@ bool TakeWords(const std::vector<std::string>& args, std::string_view command, W
       if (!value(words.out)) return false;
     } else if (command == "diff" && arg == "--png") {
       if (!value(words.png)) return false;
+    } else if (command == "gallery" && arg == "--editor") {
+      if (!value(words.editor)) return false;
     } else {
       why = "unknown option " + arg + " for " + std::string(command);
       return false;
@@ -149,6 +154,12 @@ int Run(const std::vector<std::string>& all) {
     if ((words.picture.wholeScreen || words.scaleGiven) && !words.png)
       return Usage("--scale and --screen shape the picture of --png");
     return track_tool::Diff(request);
+  }
+  if (command == "gallery") {
+    if (plain.size() != 2) return Usage("gallery needs a folder of tracks and the folder to write the page in");
+    track_tool::GalleryRequest request{.folder = plain[0], .out = plain[1]};
+    if (words.editor) request.editor = *words.editor;
+    return track_tool::Gallery(request);
   }
   return Usage("unknown command " + command);
 }
