@@ -105,6 +105,32 @@ const pressAll = (page, presses) => page.evaluate(async (list, cellForText) => {
   return {wrong, width, height};
 }, presses, kCellFor);
 
+// The box shown, measured in the page: 4:3 in whole device pixels, as large as the room allows,
+// centred, the view exactly over the screen canvas and holding its pixels by whole multiples.
+async function assertBoxFits(page, where) {
+  const m = await measure(page);
+  const {box, room} = m;
+  assert.ok(
+      Number.isInteger(box.width) && Number.isInteger(box.height),
+      `${where}: whole device pixels: ${JSON.stringify(box)}`);
+  assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 2, `4:3: ${box.width} x ${box.height}`);
+  assert.ok(box.width >= 640 && box.height >= 350, 'never under 640 x 350 device pixels');
+  assert.ok(box.width <= room.width && box.height <= room.height, `inside the room: ${JSON.stringify(m)}`);
+  assert.ok(
+      box.width + 4 > room.width || box.height + 3 > room.height, `as large as fits: ${JSON.stringify(m)}`);
+  const gaps = [box.left - room.left, room.left + room.width - box.left - box.width];
+  assert.ok(Math.abs(gaps[0] - gaps[1]) <= 1, `${where}: centred across: ${gaps}`);
+  const above = box.top - room.top, below = room.top + room.height - box.top - box.height;
+  assert.ok(Math.abs(above - below) <= 1, `${where}: centred down: ${[above, below]}`);
+  assert.deepEqual(m.shownBox, m.screenBox, 'the screen canvas lies exactly under the view');
+  assert.deepEqual(
+      [m.kx, m.ky], [Math.floor(box.width / 640), Math.floor(box.height / 350)],
+      'the nearest step is the largest whole multiple on each axis');
+  assert.equal(m.unlike, 0, `${where}: the view is the picture with each pixel repeated kx x ky times`);
+
+  return m;
+}
+
 // The device pixels across the source band [from, to] of a box `size` device pixels wide showing `source`.
 const deviceSpan = (from, to, size, source) => {
   const out = [];
@@ -133,25 +159,7 @@ describe('the picture at several sizes', {skip: missing ?? false}, () => {
       const editor = await openEditor(browser, server.url, {viewport: size});
       const {page} = editor;
       try {
-        const m = await measure(page);
-        const {box, room} = m;
-        assert.ok(
-            Number.isInteger(box.width) && Number.isInteger(box.height),
-            `whole device pixels: ${JSON.stringify(box)}`);
-        assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 2, `4:3: ${box.width} x ${box.height}`);
-        assert.ok(box.width >= 640 && box.height >= 350, 'never under 640 x 350 device pixels');
-        assert.ok(
-            box.width <= room.width && box.height <= room.height, `inside the room: ${JSON.stringify(m)}`);
-        assert.ok(
-            box.width + 4 > room.width || box.height + 3 > room.height,
-            `as large as fits: ${JSON.stringify(m)}`);
-        const gaps = [box.left - room.left, room.left + room.width - box.left - box.width];
-        assert.ok(Math.abs(gaps[0] - gaps[1]) <= 1, `centred across: ${gaps}`);
-        assert.deepEqual(m.shownBox, m.screenBox, 'the screen canvas lies exactly under the view');
-        assert.deepEqual(
-            [m.kx, m.ky], [Math.floor(box.width / 640), Math.floor(box.height / 350)],
-            'the nearest step is the largest whole multiple on each axis');
-        assert.equal(m.unlike, 0, 'the view is the picture with each pixel repeated kx x ky times');
+        const {box} = await assertBoxFits(page, 'in the window');
 
         // Tile 6 selected, then presses across each of the grid's four edges, at a row or column through
         // its first, middle and last cell, and along its whole length just inside it.
@@ -176,6 +184,17 @@ describe('the picture at several sizes', {skip: missing ?? false}, () => {
         const {wrong} = result;
         assert.deepEqual(
             wrong.slice(0, 5), [], `${wrong.length} of ${presses.length} presses acted elsewhere`);
+
+        // Full screen: the same rules over the whole screen.
+        await page.click('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement?.id === 'monitor');
+        await page.waitForFunction(
+            () => brekkoScaling.multiples().x === Math.floor(brekkoScaling.box().width / 640));
+        const full = await assertBoxFits(page, 'full screen');
+        assert.deepEqual(
+            [full.room.width, full.room.height],
+            [size.width * size.deviceScaleFactor, size.height * size.deviceScaleFactor],
+            'the room is the whole screen');
         assert.deepEqual(editor.errors, []);
       } finally {
         await editor.context.close();
