@@ -471,7 +471,8 @@
   // the panel, while the grid shown has no unsaved work of its own that would take the draft's place.
   function offerDraft(where) {
     const offer = byId('draft');
-    const draft = folderOurs ? brekkoDraft.read() : null;
+    // Not while the editor starts with the draft itself.
+    const draft = folderOurs && !(where !== endedView && brekkoDraft.restoring()) ? brekkoDraft.read() : null;
     offer.hidden = !draft;
     if (!draft) return;
     byId('draft-note').textContent = ` (kept ${draft.keptAt.toLocaleString()})`;
@@ -574,7 +575,12 @@
       consoleText += text;
     },
 
-    filesChanged: folderChanged,
+    // The editor wrote a file. With no unsaved work told, that was the grid saved as it is: a draft it
+    // was started with is kept in a track now.
+    filesChanged() {
+      if (!unsavedWork) brekkoDraft.forget();
+      folderChanged();
+    },
 
     // Told at every wait of the program.
     unsavedWork(unsaved) {
