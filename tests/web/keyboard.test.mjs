@@ -83,7 +83,7 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
             await page.keyboard.press('Tab');
             visited.push(await focused(page));
           }
-          const controls = ['fullscreen', 'Download loop.trk', 'Delete loop.trk', 'upload'];
+          const controls = ['fullscreen', 'extended', 'Download loop.trk', 'Delete loop.trk', 'upload'];
           assert.deepEqual(visited.slice(0, controls.length), controls, `in order: ${visited}`);
           assert.ok(visited.includes('screen'), `back round to the screen: ${visited}`);
           await page.keyboard.down('Shift');
