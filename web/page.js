@@ -267,6 +267,7 @@
         folderChanged();
       });
       item.append(label, ' ', get, ' ', remove);
+      if (Module.brekkoTrackListed) Module.brekkoTrackListed(item, label, name);
       return item;
     }));
     if (names.length === 0) {
@@ -503,6 +504,22 @@
 
     // True when the program waits for the user with nothing queued and the folder is saved.
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
+  };
+
+  // What the share links and the thumbnails (share.js, thumbnails.js) use of the page.
+  Module.brekkoPage = {
+    say,
+    queueEvent,
+    queued: () => queue.length,
+    kKey,
+    stats,
+    screenCanvas,
+    trackPath,
+    exists,
+    folderNameFor,
+    folderChanged,
+    whenFolderRead: () => folderRead,
+    hasUnsavedWork: () => unsavedWork,
   };
 
   Module.preInit = [...(Module.preInit || []), readTrackFolder];

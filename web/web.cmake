@@ -46,17 +46,21 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/LITT.CHR
   DEPENDS make-font data/litt_font.txt)
 add_custom_target(support-files DEPENDS ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR)
 
-add_executable(brekko-terrain web/main.cpp)
+add_executable(brekko-terrain web/main.cpp web/terrain_exports.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
 add_dependencies(brekko-terrain support-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS ${BRKO_WEB_DIR}/page.js)
+  LINK_DEPENDS "${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -lidbfs.js
   "SHELL:--pre-js ${BRKO_WEB_DIR}/page.js"
+  # Loading a track as F1 does, share links and the track list's thumbnails, over what page.js gives.
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/track_loading.js"
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/share.js"
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/thumbnails.js"
   # Built into the program; the page copies them into the track folder, where the editor looks.
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/LITT.CHR@/editor/LITT.CHR")

@@ -88,8 +88,10 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
   const errors = [];
   page.on('dialog', async (dialog) => {
     questions.push(`${dialog.type()}: ${dialog.message()}`);
+    // A text answers a prompt with it.
     const accept = answers.length ? answers.shift() : false;
-    if (accept) await dialog.accept();
+    if (typeof accept === 'string') await dialog.accept(accept);
+    else if (accept) await dialog.accept();
     else await dialog.dismiss();
   });
   page.on('pageerror', (error) => errors.push(error.message));
