@@ -506,7 +506,8 @@
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
   };
 
-  // What the share links and the thumbnails (share.js, thumbnails.js) use of the page.
+  // What the share links, the thumbnails and the installed app (share.js, thumbnails.js, app_install.js)
+  // use of the page.
   Module.brekkoPage = {
     say,
     queueEvent,
@@ -518,6 +519,7 @@
     exists,
     folderNameFor,
     folderChanged,
+    addTracks,
     whenFolderRead: () => folderRead,
     hasUnsavedWork: () => unsavedWork,
   };

@@ -36,8 +36,8 @@ export const realTracksMissing = () =>
   existsSync(path.join(tracksDir, 'track07.trk')) ? null : `no real tracks in ${tracksDir}`;
 
 // ---- The local server ------------------------------------------------------------------------------
-export async function startServer(folder = siteDir) {
-  const server = spawn(process.execPath, [path.join(top, 'web/serve.js'), folder, '0'], {
+export async function startServer(folder = siteDir, port = 0) {
+  const server = spawn(process.execPath, [path.join(top, 'web/serve.js'), folder, String(port)], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const url = await new Promise((resolve, reject) => {
