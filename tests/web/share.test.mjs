@@ -185,4 +185,54 @@ describe('share links, thumbnails and the gallery', { skip: missing ?? false }, 
       assert.match(questions[0], /^confirm: The grid has changes that are not saved/);
       assert.deepEqual(await gridCells(page), file.slice(kTerrainStart, kTerrainStart + 900));
     }));
+
+  test('the gallery of the players\' tracks shows each with the picture brekko-track png draws, and each '
+    + 'link opens the editor with that terrain', { skip: (realTracksMissing() ?? false) }, async () => {
+    const site = mkdtempSync(path.join(tmpdir(), 'brekko-gallery-'));
+    let gallery;
+    try {
+      cpSync(siteDir, site, { recursive: true });
+      const made = spawnSync(path.join(nativeBuild, 'brekko-track'), ['gallery', tracksDir, path.join(site, 'gallery')],
+        { encoding: 'utf8' });
+      assert.equal(made.status, 0, made.stderr);
+      gallery = await startServer(site);
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(`${gallery.url}gallery/`);
+        const entries = await page.$$eval('li', (items) => items.map((item) => ({
+          name: item.querySelector('a').textContent,
+          link: item.querySelector('a').href,
+          thumb: item.querySelector('img').src,
+          lazy: item.querySelector('img').loading,
+        })));
+        assert.equal(entries.length, 19);
+        for (const entry of entries) {
+          const track = readFileSync(path.join(tracksDir, entry.name));
+          const thumb = Buffer.from(await (await fetch(entry.thumb)).arrayBuffer());
+          assert.ok(thumb.equals(toolPng(track)), `the thumbnail of ${entry.name}`);
+          assert.equal(entry.lazy, 'lazy');
+        }
+        const answers = entries.map((entry) => entry.name);
+        page.on('dialog', (dialog) => dialog.accept(answers.shift()));
+        for (const entry of entries) {
+          await page.goto(entry.link);
+          await untilListed(page, entry.name);
+          const track = [...readFileSync(path.join(tracksDir, entry.name))];
+          await page.waitForFunction((want) => {
+            const at = Module._brekko_grid_cells();
+            return HEAPU8.slice(at, at + 900).every((cell, i) => cell === want[i]);
+          }, {}, track.slice(kTerrainStart, kTerrainStart + 900));
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      gallery?.stop();
+      rmSync(site, { recursive: true, force: true });
+    }
+  });
 });
