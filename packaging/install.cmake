@@ -12,15 +12,18 @@ function(brko_install_program target manpage)
   install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()
 
-brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
-brko_install_program(brekko-track ${CMAKE_SOURCE_DIR}/harness/track_tool/brekko-track.1)
+# brekko-track needs no window: it installs with or without the editor, as do the files both read.
+brko_install_program(brekko-track ${CMAKE_SOURCE_DIR}/tools/brekko-track/brekko-track.1)
 install(FILES ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR DESTINATION ${BRKO_DATA_DIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size ${BRKO_ICON_SIZES})
-  install(FILES ${CMAKE_BINARY_DIR}/icons/brekko-terrain-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME brekko-terrain.png)
-endforeach()
+if(TARGET brekko-terrain)
+  brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size ${BRKO_ICON_SIZES})
+    install(FILES ${CMAKE_BINARY_DIR}/icons/brekko-terrain-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME brekko-terrain.png)
+  endforeach()
+endif()
 
 # Packages: `cpack --config build/CPackConfig.cmake` in the build folder.
 set(CPACK_PACKAGE_NAME brekko-terrain)

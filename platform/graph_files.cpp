@@ -2,7 +2,7 @@
 // finding them: in the driver path given to InitGraph, then in the program's own folders.
 #include <filesystem>
 
-#include "machine/posix_names.h"
+#include "base/posix_names.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/png.h"
+#include "png/png.h"
 #include "tests/e2e/virtual_screen.h"
 
 namespace e2e {

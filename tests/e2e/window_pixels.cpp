@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "machine/mouse_driver.h"
-#include "machine/window_host/window_sizing.h"
+#include "hosts/window/window_sizing.h"
 
 namespace e2e {
 namespace {

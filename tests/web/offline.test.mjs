@@ -20,8 +20,8 @@ const listedNames = (page) => page.$$eval('#tracks .name', (items) => items.map(
 
 // The site in a folder of the test's own, so that a new version of it can be made.
 function stamp() {
-  const run = spawnSync(process.execPath, [path.join(top, 'web/stamp-service-worker.js'), copy,
-    path.join(top, 'web/service-worker.js')], { encoding: 'utf8' });
+  const run = spawnSync(process.execPath, [path.join(top, 'hosts/web/stamp-service-worker.js'), copy,
+    path.join(top, 'hosts/web/service-worker.js')], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
 }
 
