@@ -1,4 +1,5 @@
-// The page as an offline app, in headless Chromium against the local server: after one visit it starts
+// The page as an installable, offline app, in headless Chromium against the local server: its manifest
+// and icons, and after one visit it starts
 // with the server gone and keeps its tracks, and a new version of the site is taken on the visit after
 // the one that finds it.
 import assert from 'node:assert/strict';
@@ -43,6 +44,19 @@ async () => {
   const port = new URL(server.url).port;
   const { page, context, errors } = await openEditor(browser, server.url);
   try {
+    // Installable: the manifest the page names, with icons of the sizes it says and a .trk handler.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const body = await (await fetch(link.href)).json();
+      const icons = await Promise.all(body.icons.map(async (icon) => {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        await img.decode();
+        return `${img.naturalWidth}x${img.naturalHeight}` === icon.sizes;
+      }));
+      return { name: body.name, icons, handles: body.file_handlers.flatMap((h) => Object.values(h.accept).flat()) };
+    });
+    assert.deepEqual(manifest, { name: 'Brekko Terrain Editor', icons: [true, true], handles: ['.trk'] });
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await perform(page, 'move 112 99\nclick left\nmove 206 30\nclick left\nkey F2\ntext kept\nkey Enter');
