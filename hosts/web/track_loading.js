@@ -22,8 +22,12 @@
   const atCommandLoop = () => !page.stats.ended && page.stats.inputWaits > 0 && typing.length === 0
     && page.queued() === 0 && promptAreaBlank();
 
-  // Resolves the next time the program waits for input in its command loop; never if it ends first.
-  const whenAtCommandLoop = () => new Promise((resolve) => waiters.push(resolve));
+  // Resolves when the program waits for input in its command loop: now, if it already does (a wait for
+  // input may last until the next event), else at its next such wait; never if it ends first.
+  const whenAtCommandLoop = () => new Promise((resolve) => {
+    if (page.stats.waitingForInput && atCommandLoop()) resolve();
+    else waiters.push(resolve);
+  });
 
   const wrapped = Module.brekko.sleep;
   Module.brekko.sleep = (ms, forInput) => {
