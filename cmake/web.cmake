@@ -26,12 +26,14 @@ add_executable(brekko-terrain ${BRKO_WEB_DIR}/main.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
 add_dependencies(brekko-terrain support-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS "${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
+  LINK_DEPENDS "${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -lidbfs.js
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/scaling.js"
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/draft.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/page.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/app_install.js"
   # Loading a track as F1 does, share links and the track list's thumbnails, over what page.js gives.

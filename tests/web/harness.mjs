@@ -78,11 +78,12 @@ export const kViewport = { width: 1280, height: 800 };
 
 // A page in a context of its own: its own IndexedDB, so every test starts with an empty track folder.
 // Dialogs are answered from `answers` (true accepts), in order; each question is kept in `questions`.
-// `beforeLoad` runs in the page before any of its own scripts.
-export async function openEditor(browser, url, { answers = [], beforeLoad = null } = {}) {
+// `beforeLoad` runs in the page before any of its own scripts; `viewport` is puppeteer's (with its
+// deviceScaleFactor).
+export async function openEditor(browser, url, { answers = [], beforeLoad = null, viewport = kViewport } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(kViewport);
+  await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const questions = [];
   const errors = [];
@@ -101,7 +102,7 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
 }
 
 // Waits until the editor has taken in everything and waits for the user: nothing queued, nothing being
-// saved, and two of its waits for input in a row without a new picture in between.
+// saved, and the same wait for input seen twice, 25 ms apart, without a new picture in between.
 export async function settle(page, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   let seen = null;
@@ -109,12 +110,12 @@ export async function settle(page, timeoutMs = 20000) {
     const now = await page.evaluate(() => {
       const b = window.Module && Module.brekko;
       if (!b) return null;
-      return { idle: b.idle(), waits: b.stats.inputWaits, presents: b.stats.presents, ended: b.stats.ended };
+      return { idle: b.idle(), wakes: b.stats.wakes, presents: b.stats.presents, ended: b.stats.ended };
     });
     if (now && now.ended) return;
     if (now && now.idle) {
-      if (seen && seen.presents === now.presents && now.waits >= seen.waits + 2) return;
-      if (!seen || seen.presents !== now.presents) seen = now;
+      if (seen && seen.presents === now.presents && seen.wakes === now.wakes) return;
+      seen = now;
     } else {
       seen = null;
     }
