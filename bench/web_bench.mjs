@@ -1,6 +1,7 @@
 // The web page's budgets, in headless Chromium against the local server:
 //   node bench/web_bench.mjs [IDLE_SECONDS] [LOADS]
-// - the download: brekko-terrain.wasm and brekko-terrain.js, each as is and compressed with gzip -9;
+// - the download: brekko-terrain.wasm and brekko-terrain.js, each as is and compressed with gzip -9, and
+//   the whole site as the local server sends it to a browser that takes gzip (budget 110 KB);
 // - the first frame: from the moment the page starts loading (navigation start) to the first picture
 //   put on the canvas, over LOADS loads (default 12) of the editor alternating with as many of the floor
 //   page (floor_page.mjs: a 640 x 350 canvas filled from a tiny wasm module), each in a fresh context
@@ -8,6 +9,7 @@
 // - idle: the editor's wake-ups (its waits that ended) and the main thread's busy time (Chromium's
 //   TaskDuration) while it waits for the user, over IDLE_SECONDS (default 10).
 import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -43,6 +45,22 @@ const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
 cpSync(siteDir, served, { recursive: true });
 writeFloorPage(served);
 const server = await startServer(served);
+
+// Bytes on the wire, as the server sends them to a browser that takes gzip.
+const sent = (url) => new Promise((resolve, reject) => {
+  http.get(url, { headers: { 'Accept-Encoding': 'gzip' } }, (response) => {
+    let bytes = 0;
+    response.on('data', (chunk) => { bytes += chunk.length; });
+    response.on('end', () => resolve(response.statusCode === 200 ? bytes : NaN));
+  }).on('error', reject);
+});
+const worker = readFileSync(path.join(siteDir, 'service-worker.js'), 'utf8');
+const siteFiles = ['index.html', 'service-worker.js',
+  ...JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1]).filter((name) => name !== './')];
+let siteBytes = 0;
+for (const name of siteFiles) siteBytes += await sent(new URL(name, server.url));
+console.log(`\nthe whole site as served (${siteFiles.length} files, gzip where it helps): ${kb(siteBytes)}  (budget 110 KB)`);
+
 const browser = await launchBrowser();
 try {
   let lastStart = {};

@@ -305,6 +305,7 @@
         folderChanged();
       });
       item.append(label, ' ', get, ' ', remove);
+      if (Module.brekkoTrackListed) Module.brekkoTrackListed(item, label, name);
       return item;
     }));
     if (names.length === 0) {
@@ -628,6 +629,24 @@
 
     // True when the program waits for the user with nothing queued and the folder is saved.
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
+  };
+
+  // What the share links, the thumbnails and the installed app (share.js, thumbnails.js, app_install.js)
+  // use of the page.
+  Module.brekkoPage = {
+    say,
+    queueEvent,
+    queued: () => queue.length,
+    kKey,
+    stats,
+    screenCanvas,
+    trackPath,
+    exists,
+    folderNameFor,
+    folderChanged,
+    addTracks,
+    whenFolderRead: () => folderRead,
+    hasUnsavedWork: () => unsavedWork,
   };
 
   // The program compiled while it streamed in (index.html started it); instantiated here with the

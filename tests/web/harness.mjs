@@ -36,8 +36,8 @@ export const realTracksMissing = () =>
   existsSync(path.join(tracksDir, 'track07.trk')) ? null : `no real tracks in ${tracksDir}`;
 
 // ---- The local server ------------------------------------------------------------------------------
-export async function startServer(folder = siteDir) {
-  const server = spawn(process.execPath, [path.join(top, 'hosts/web/serve.js'), folder, '0'], {
+export async function startServer(folder = siteDir, port = 0) {
+  const server = spawn(process.execPath, [path.join(top, 'hosts/web/serve.js'), folder, String(port)], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const url = await new Promise((resolve, reject) => {
@@ -89,8 +89,10 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
   const errors = [];
   page.on('dialog', async (dialog) => {
     questions.push(`${dialog.type()}: ${dialog.message()}`);
+    // A text answers a prompt with it.
     const accept = answers.length ? answers.shift() : false;
-    if (accept) await dialog.accept();
+    if (typeof accept === 'string') await dialog.accept(accept);
+    else if (accept) await dialog.accept();
     else await dialog.dismiss();
   });
   page.on('pageerror', (error) => errors.push(error.message));

@@ -79,11 +79,13 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
           await addTrack(page, 'loop.trk');
           assert.equal(await focused(page), 'screen', 'the editor\'s screen has the focus at the start');
           const visited = [];
-          for (let i = 0; i < 8; ++i) {
+          for (let i = 0; i < 11; ++i) {
             await page.keyboard.press('Tab');
             visited.push(await focused(page));
           }
-          const controls = ['fullscreen', 'extended', 'Download loop.trk', 'Delete loop.trk', 'upload'];
+          const controls = [
+            'fullscreen', 'extended', 'loop.trk', 'Download loop.trk', 'Delete loop.trk', 'upload', 'share',
+            'share-link'];
           assert.deepEqual(visited.slice(0, controls.length), controls, `in order: ${visited}`);
           assert.ok(visited.includes('screen'), `back round to the screen: ${visited}`);
           await page.keyboard.down('Shift');
@@ -102,7 +104,7 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
 
           const focusOn = (selector) => page.$eval(selector, (e) => e.focus());
           const tabTo = async (name) => {
-            for (let i = 0; i < 8 && (await focused(page)) !== name; ++i) await page.keyboard.press('Tab');
+            for (let i = 0; i < 11 && (await focused(page)) !== name; ++i) await page.keyboard.press('Tab');
             assert.equal(await focused(page), name);
           };
           // Enter and Space on each control, reached by Tab: what a click would do.
@@ -135,6 +137,11 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
             await page.keyboard.press(key === 'Space' ? ' ' : key);
             await (await choosing).cancel();
             await settle(page);
+
+            await page.$eval('#share-link', (e) => { e.value = ''; });
+            await tabTo('share');
+            await page.keyboard.press(key === 'Space' ? ' ' : key);
+            await page.waitForFunction(() => document.querySelector('#share-link').value.includes('#t1.'));
           }
           // On the screen, Enter is the editor's: F1, then Enter on the empty name, cancels the question.
           await focusOn('#screen');

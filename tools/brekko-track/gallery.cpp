@@ -22,10 +22,11 @@
 
 #include "app/tile_images.h"
 #include "app/track_file.h"
+#include "png/png.h"
 #include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/output_file.h"
 #include "tools/brekko-track/share_link.h"
 #include "tools/brekko-track/terrain_picture.h"
-#include "png/png.h"
 
 namespace fs = std::filesystem;
 
@@ -175,24 +176,12 @@ class PictureQueue {
   bool closed_ = false;
 };
 
-// Written to a hidden file beside it and renamed: a reader never sees half a picture or page.
+// Written whole by the one way the tool writes its files: a reader never sees half a picture or page.
 bool WriteWhole(const fs::path& path, const std::function<bool(const std::string&)>& write,
                 std::string& why) {
-  const fs::path hidden = path.parent_path() / ("." + path.filename().string() + ".writing");
-  errno = 0;
-  std::error_code error;
-  if (!write(hidden.string())) {
-    why = errno != 0 ? std::strerror(errno) : "cannot be written";
-    fs::remove(hidden, error);
-    return false;
-  }
-  fs::rename(hidden, path, error);
-  if (error) {
-    why = error.message();
-    fs::remove(hidden, error);
-    return false;
-  }
-  return true;
+  const int error = WriteWholeFile(path.string(), write);
+  if (error != 0) why = std::strerror(error);
+  return error == 0;
 }
 
 bool WriteText(const std::string& path, std::string_view text) {

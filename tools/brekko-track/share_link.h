@@ -3,7 +3,8 @@
 //   t1.DATA[.NAME]
 // "t1" names the form (so that it can grow), DATA is the 900 terrain bytes compressed by zlib (deflate
 // with its Adler-32 check, so that a damaged link is told apart) in base64url without padding, and NAME,
-// when given, is the name the editor offers to save it under, percent-encoded.
+// when given, is the name the editor offers to save it under, percent-encoded; base64url has no full
+// stop, so the first one ends DATA.
 #include <optional>
 #include <string>
 #include <string_view>
