@@ -14,6 +14,7 @@ let browser;
 
 // Everything measured in the page: the room, the box shown, the view's pixels against the screen's.
 const measure = (page) => page.evaluate(() => {
+  const nearDevicePixel = (v) => (Math.abs(v - Math.round(v)) < 0.05 ? Math.round(v) : v);
   const ratio = window.devicePixelRatio;
   const rect = (id) => document.getElementById(id).getBoundingClientRect();
   const room = rect('monitor');
@@ -42,16 +43,17 @@ const measure = (page) => page.evaluate(() => {
   return {
     ratio,
     room: {
-      left: room.left * ratio,
-      top: room.top * ratio,
-      width: room.width * ratio,
-      height: room.height * ratio
+      left: nearDevicePixel(room.left * ratio),
+      top: nearDevicePixel(room.top * ratio),
+      width: nearDevicePixel(room.width * ratio),
+      height: nearDevicePixel(room.height * ratio),
     },
+    // Layout keeps 1/64 of a CSS pixel: a third of one is as near as it comes.
     box: {
-      left: shown.left * ratio,
-      top: shown.top * ratio,
-      width: shown.width * ratio,
-      height: shown.height * ratio
+      left: nearDevicePixel(shown.left * ratio),
+      top: nearDevicePixel(shown.top * ratio),
+      width: nearDevicePixel(shown.width * ratio),
+      height: nearDevicePixel(shown.height * ratio),
     },
     screenBox: rect('screen').toJSON(),
     shownBox: shown.toJSON(),
@@ -115,13 +117,21 @@ async function assertBoxFits(page, where) {
       `${where}: whole device pixels: ${JSON.stringify(box)}`);
   assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 2, `4:3: ${box.width} x ${box.height}`);
   assert.ok(box.width >= 640 && box.height >= 350, 'never under 640 x 350 device pixels');
-  assert.ok(box.width <= room.width && box.height <= room.height, `inside the room: ${JSON.stringify(m)}`);
-  assert.ok(
-      box.width + 4 > room.width || box.height + 3 > room.height, `as large as fits: ${JSON.stringify(m)}`);
-  const gaps = [box.left - room.left, room.left + room.width - box.left - box.width];
-  assert.ok(Math.abs(gaps[0] - gaps[1]) <= 1, `${where}: centred across: ${gaps}`);
-  const above = box.top - room.top, below = room.top + room.height - box.top - box.height;
-  assert.ok(Math.abs(above - below) <= 1, `${where}: centred down: ${[above, below]}`);
+  if (room.width < 640) {
+    // A screen narrower than the smallest box (a phone's, full screen) shows the smallest box.
+    assert.deepEqual([box.width, box.height], [640, 480], `${where}: the smallest box`);
+  } else {
+    assert.ok(
+        box.width <= room.width && box.height <= room.height,
+        `${where}: inside the room: ${JSON.stringify(m)}`);
+    assert.ok(
+        box.width + 4 > room.width || box.height + 3 > room.height,
+        `${where}: as large as fits: ${JSON.stringify(m)}`);
+    const gaps = [box.left - room.left, room.left + room.width - box.left - box.width];
+    assert.ok(Math.abs(gaps[0] - gaps[1]) <= 1, `${where}: centred across: ${gaps}`);
+    const above = box.top - room.top, below = room.top + room.height - box.top - box.height;
+    assert.ok(Math.abs(above - below) <= 1, `${where}: centred down: ${[above, below]}`);
+  }
   assert.deepEqual(m.shownBox, m.screenBox, 'the screen canvas lies exactly under the view');
   assert.deepEqual(
       [m.kx, m.ky], [Math.floor(box.width / 640), Math.floor(box.height / 350)],
@@ -154,12 +164,21 @@ describe('the picture at several sizes', {skip: missing ?? false}, () => {
   for (const [width, height] of [[800, 600], [1280, 800], [1920, 1080]]) {
     for (const deviceScaleFactor of [1, 2]) sizes.push({width, height, deviceScaleFactor});
   }
+  // A phone: at ratio 3 the box fits its width; at ratio 1 it is the smallest box, and the page scrolls.
+  sizes.push(
+      {width: 390, height: 844, deviceScaleFactor: 3}, {width: 390, height: 844, deviceScaleFactor: 1});
   for (const size of sizes) {
     test(`${size.width} x ${size.height} at ratio ${size.deviceScaleFactor}`, async () => {
       const editor = await openEditor(browser, server.url, {viewport: size});
       const {page} = editor;
       try {
         const {box} = await assertBoxFits(page, 'in the window');
+        if (size.width * size.deviceScaleFactor < 640) {
+          assert.deepEqual([box.width, box.height], [640, 480], 'the smallest box');
+          assert.ok(
+              await page.evaluate(() => document.documentElement.scrollWidth >= 640),
+              'the page scrolls across');
+        }
 
         // Tile 6 selected, then presses across each of the grid's four edges, at a row or column through
         // its first, middle and last cell, and along its whole length just inside it.
@@ -187,14 +206,18 @@ describe('the picture at several sizes', {skip: missing ?? false}, () => {
 
         // The browser's own pointer, through the mouse the test drives: across the grid's right edge.
         const atRow = middleOf(rows(175, 175));
+        // On a page that scrolls, the edge scrolled into the window first: the mouse reaches only that.
+        await page.evaluate(
+            () => document.getElementById('screen').scrollIntoView({inline: 'end', block: 'center'}));
+        const shown = await page.evaluate(() => brekkoScaling.box());
         for (const dx of columns(589, 592)) {
           await page.evaluate(() => {
             const at = Module.brekko.stats.terrainAddress;
             HEAPU8.fill(0, at, at + 900);
           });
           await page.mouse.click(
-              (box.left + dx + 0.5) / size.deviceScaleFactor,
-              (box.top + atRow + 0.5) / size.deviceScaleFactor);
+              (shown.left + dx + 0.5) / size.deviceScaleFactor,
+              (shown.top + atRow + 0.5) / size.deviceScaleFactor);
           await settle(page);
           const painted = await page.evaluate(() => {
             const at = Module.brekko.stats.terrainAddress;
