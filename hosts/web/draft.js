@@ -70,6 +70,15 @@ const brekkoDraft = (() => {
     }
   }
 
+  // Whether this tab's start was asked to load the draft.
+  function restoring() {
+    try {
+      return sessionStorage.getItem(kRestoreKey) === 'yes';
+    } catch (error) {
+      return false;
+    }
+  }
+
   // For the start: the track file that holds the draft when this start was asked to restore it, else ''.
   // Its other bytes are those of a new track, so a later F2 to a new name writes what the editor would.
   function startTrack() {
@@ -91,5 +100,5 @@ const brekkoDraft = (() => {
     return kFile;
   }
 
-  return {read, keep, forget, restoreNext, startTrack};
+  return {read, keep, forget, restoreNext, restoring, startTrack};
 })();

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "app/terrain_map.h"
 #include "machine/machine.h"
 #include "platform/runtime.h"
@@ -21,7 +23,11 @@ EM_JS(int, PageStartTrack, (char* path, int bytes), {
 });
 // clang-format on
 
-int main() {
+// The page starts the program with --extended when its "Extended editing" box is ticked.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--extended") ExtendedEditing = true;
+  }
   PageKnowTerrain(TerrainMap.data(), kMapCells);
   std::array<char, 256> startTrack{};
   if (PageStartTrack(startTrack.data(), static_cast<int>(startTrack.size())) <

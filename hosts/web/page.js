@@ -43,7 +43,17 @@
   // ---- Events for the program --------------------------------------------------------------------
   const queue = [];
   let wake = null;
-  const kKey = 1, kMove = 2, kButton = 3, kBreak = 4;
+  const kKey = 1, kMove = 2, kButton = 3, kBreak = 4, kModifiers = 5;
+
+  // The modifier keys held, as the machine's shift flags: 2 Shift, 4 Ctrl, 8 Alt. Every key and pointer
+  // event tells them, so the program sees them as they were at each press.
+  let shiftFlags = 0;
+  function noteModifiers(event) {
+    const flags = (event.shiftKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0);
+    if (flags === shiftFlags) return;
+    shiftFlags = flags;
+    queueEvent({ kind: kModifiers, a: flags });
+  }
 
   function queueEvent(event) {
     if (stats.ended) return;
@@ -76,7 +86,8 @@
     }
     if (Object.hasOwn(kNamedKeys, key)) return kNamedKeys[key];
     if (key.length === 1 && key >= ' ' && key <= '~') {
-      if (event.ctrlKey && !event.altKey) return null;
+      // Ctrl+Z and Ctrl+Y are extended editing's undo and redo (the machine drops them for the original).
+      if (event.ctrlKey && !event.altKey) return /^[zy]$/i.test(key) ? `Ctrl+${key.toUpperCase()}` : null;
       return key === ' ' ? 'Space' : key;
     }
     return null;
@@ -108,6 +119,7 @@
   function onKeyDown(event) {
     if (event.key === 'Tab') focusMovedByTab = true;
     if (stats.ended || event.isComposing) return;
+    noteModifiers(event);
     startAudio();
     if (isScreenShot(event)) {
       if (event.key === 'PrintScreen') printScreenDown = true;
@@ -129,6 +141,7 @@
 
   // Some systems keep PrintScreen's press for themselves and let the page see only its release.
   function onKeyUp(event) {
+    if (!stats.ended) noteModifiers(event);
     if (stats.ended || event.key !== 'PrintScreen') return;
     if (!printScreenDown) saveScreenShot();
     printScreenDown = false;
@@ -136,15 +149,16 @@
   }
 
   // ---- The mouse -----------------------------------------------------------------------------------
-  let buttonsDown = 0; // bit 0 left, bit 1 right: the pointer's own bits for them
+  let buttonsDown = 0; // bit 0 left, bit 1 right, bit 2 middle: the pointer's own bits for them
 
   function onPointer(event) {
     if (stats.ended) return;
     const at = brekkoScaling.pixelAt(event);
+    noteModifiers(event);
     queueEvent({ kind: kMove, a: at.x, b: at.y });
     // A second button pressed while one is held arrives as a move: the button bits tell every change.
-    const buttons = event.buttons & 3;
-    for (let button = 0; button < 2; ++button) {
+    const buttons = event.buttons & 7;
+    for (let button = 0; button < 3; ++button) {
       const bit = 1 << button;
       if ((buttons & bit) !== (buttonsDown & bit)) {
         queueEvent({ kind: kButton, a: button, b: buttons & bit ? 1 : 0 });
@@ -472,7 +486,8 @@
   // the panel, while the grid shown has no unsaved work of its own that would take the draft's place.
   function offerDraft(where) {
     const offer = byId('draft');
-    const draft = folderOurs ? brekkoDraft.read() : null;
+    // Not while the editor starts with the draft itself.
+    const draft = folderOurs && !(where !== endedView && brekkoDraft.restoring()) ? brekkoDraft.read() : null;
     offer.hidden = !draft;
     if (!draft) return;
     byId('draft-note').textContent = ` (kept ${draft.keptAt.toLocaleString()})`;
@@ -575,7 +590,12 @@
       consoleText += text;
     },
 
-    filesChanged: folderChanged,
+    // The editor wrote a file. With no unsaved work told, that was the grid saved as it is: a draft it
+    // was started with is kept in a track now.
+    filesChanged() {
+      if (!unsavedWork) brekkoDraft.forget();
+      folderChanged();
+    },
 
     // Told at every wait of the program.
     unsavedWork(unsaved) {
@@ -647,6 +667,38 @@
       return {};
     };
   }
+
+  // ---- Extended editing: a setting the browser remembers, given to the program as it starts ---------
+  const kExtendedSetting = 'brekko-terrain.editing';
+  const extendedBox = byId('extended');
+  function storedEditing() {
+    try {
+      return localStorage.getItem(kExtendedSetting);
+    } catch (error) {
+      return null; // storage refused: the original editing
+    }
+  }
+  extendedBox.checked = storedEditing() === 'extended';
+  if (extendedBox.checked) Module.arguments = [...(Module.arguments || []), '--extended'];
+  let restartConfirmed = false;
+  // The editor starts again with the new setting; work the grid would lose is asked about first.
+  extendedBox.addEventListener('change', () => {
+    if (unsavedWork && !confirm('The grid has changes not saved into a track file. Start the editor again '
+      + 'and lose them?')) {
+      extendedBox.checked = !extendedBox.checked;
+      return;
+    }
+    try {
+      localStorage.setItem(kExtendedSetting, extendedBox.checked ? 'extended' : 'original');
+    } catch (error) {
+      say('The browser keeps no settings here: extended editing cannot be switched.');
+      extendedBox.checked = !extendedBox.checked;
+      return;
+    }
+    restartConfirmed = true;
+    whenSaved().then(() => location.reload());
+  });
+
   Module.preInit = [...(Module.preInit || []), readTrackFolder];
   // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
@@ -668,6 +720,8 @@
     screenCanvas.addEventListener(type, onPointer);
   }
   monitor.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The middle button is the editor's, not the browser's scrolling.
+  screenCanvas.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); });
   byId('fullscreen').addEventListener('click', toggleFullScreen);
   byId('upload').addEventListener('change', (event) => {
     addTracks([...event.target.files]).finally(() => { event.target.value = ''; });
@@ -691,7 +745,7 @@
   });
   // Leaving now would lose the grid's changes, or the save still being made: the browser asks first.
   window.addEventListener('beforeunload', (event) => {
-    if (!unsavedWork && !saving && !saveAgain) return;
+    if ((!unsavedWork || restartConfirmed) && !saving && !saveAgain) return;
     event.preventDefault();
     event.returnValue = '';
   });

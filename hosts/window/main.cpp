@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "desktop/command_line.h"
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
+#include "hosts/window/remembered_window.h"
 #include "machine/machine.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     return desktop::kUsageExitCode;
   }
   StartTrackFile = place.trackFile;
+  ExtendedEditing = line.extendedEditing.value_or(window_host::RememberedWindow().extendedEditing);
   SetSupportFileFolders(desktop::ProgramDataFolders());
   machine::PowerOn();
   const int code = RunProgram(EditorMain);

@@ -118,6 +118,12 @@ describe('the grid not saved, kept as a draft', {skip: missing ?? false}, () => 
         assert.deepEqual(
             await page.$$eval('#tracks .name', (e) => e.map((n) => n.textContent)), [],
             'the draft is no track of the folder');
+        assert.equal(await offered(page), false, 'not offered while the editor shows it');
+        // Saved as it is, it is kept in a track: nothing more to offer.
+        await perform(page, 'key F2\ntext kept\nkey Enter');
+        await page.reload();
+        await settle(page);
+        assert.equal(await offered(page), false, 'not offered once saved');
       } finally {
         await context.close();
       }

@@ -84,7 +84,8 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
             visited.push(await focused(page));
           }
           const controls = [
-            'fullscreen', 'loop.trk', 'Download loop.trk', 'Delete loop.trk', 'upload', 'share', 'share-link'];
+            'fullscreen', 'extended', 'loop.trk', 'Download loop.trk', 'Delete loop.trk', 'upload', 'share',
+            'share-link'];
           assert.deepEqual(visited.slice(0, controls.length), controls, `in order: ${visited}`);
           assert.ok(visited.includes('screen'), `back round to the screen: ${visited}`);
           await page.keyboard.down('Shift');

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {launchBrowser, missingForTests, openEditor, startServer} from './harness.mjs';
+import {launchBrowser, missingForTests, openEditor, settle, startServer} from './harness.mjs';
 
 const missing = missingForTests();
 
@@ -184,6 +184,26 @@ describe('the picture at several sizes', {skip: missing ?? false}, () => {
         const {wrong} = result;
         assert.deepEqual(
             wrong.slice(0, 5), [], `${wrong.length} of ${presses.length} presses acted elsewhere`);
+
+        // The browser's own pointer, through the mouse the test drives: across the grid's right edge.
+        const atRow = middleOf(rows(175, 175));
+        for (const dx of columns(589, 592)) {
+          await page.evaluate(() => {
+            const at = Module.brekko.stats.terrainAddress;
+            HEAPU8.fill(0, at, at + 900);
+          });
+          await page.mouse.click(
+              (box.left + dx + 0.5) / size.deviceScaleFactor,
+              (box.top + atRow + 0.5) / size.deviceScaleFactor);
+          await settle(page);
+          const painted = await page.evaluate(() => {
+            const at = Module.brekko.stats.terrainAddress;
+            return [...HEAPU8.subarray(at, at + 900).keys()].filter((i) => HEAPU8[at + i] !== 0);
+          });
+          const sx = Math.floor(((dx + 0.5) * 640) / W), sy = Math.floor(((atRow + 0.5) * 350) / H);
+          const cell = sx <= 590 ? Math.floor((sy - 26) / 10) * 30 + 29 : -1;
+          assert.deepEqual(painted, cell < 0 ? [] : [cell], `the mouse at device pixel ${dx} (source ${sx})`);
+        }
 
         // Full screen: the same rules over the whole screen.
         await page.click('#fullscreen');
