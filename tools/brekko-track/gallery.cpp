@@ -176,12 +176,33 @@ class PictureQueue {
   bool closed_ = false;
 };
 
-// Written whole by the one way the tool writes its files: a reader never sees half a picture or page.
+// The page is written whole by the one way the tool writes its files, flushed to the disk.
 bool WriteWhole(const fs::path& path, const std::function<bool(const std::string&)>& write,
                 std::string& why) {
   const int error = WriteWholeFile(path.string(), write);
   if (error != 0) why = std::strerror(error);
   return error == 0;
+}
+
+// A thumbnail is written under a hidden name and renamed, so that no reader sees half of one, but not
+// flushed one by one: thousands of flushes would take most of the time, and a thumbnail lost to a crash
+// is made again by the next run. The page, written last, is flushed.
+bool WriteThumbnail(const fs::path& path, const machine::EgaImage& image, std::string& why) {
+  const fs::path hidden = path.parent_path() / ("." + path.filename().string() + ".writing");
+  std::error_code error;
+  errno = 0;
+  if (!machine::WritePng(hidden.string(), image)) {
+    why = errno != 0 ? std::strerror(errno) : "cannot be written";
+    fs::remove(hidden, error);
+    return false;
+  }
+  fs::rename(hidden, path, error);
+  if (error) {
+    why = error.message();
+    fs::remove(hidden, error);
+    return false;
+  }
+  return true;
 }
 
 bool WriteText(const std::string& path, std::string_view text) {
@@ -272,7 +293,7 @@ int Gallery(const GalleryRequest& request) {
     Track& track = tracks[i];
     track.path = (*paths)[i];
     track_file::TerrainBytes terrain{};
-    track.failure = track_file::ReadTerrain(track.path.string(), terrain);
+    track.failure = track_file::ReadTerrainKeepingLeftovers(track.path.string(), terrain);
     if (track.failure == track_file::Failure::None) {
       track.terrain = terrain;
       track.thumb = ThumbName(terrain);
@@ -294,9 +315,7 @@ int Gallery(const GalleryRequest& request) {
         std::string path, reason;
         machine::EgaImage image;
         while (queue.Take(path, image)) {
-          const bool written = WriteWhole(
-              path, [&](const std::string& to) { return machine::WritePng(to, image); }, reason);
-          if (written) continue;
+          if (WriteThumbnail(path, image, reason)) continue;
           std::lock_guard lock(failures);
           picturesWritten = false;
           Fail(path, reason);
