@@ -280,6 +280,11 @@ void RemoveLeftovers(const std::string& path) {
 Failure ReadTerrain(const std::string& path, Terrain& terrain) {
   if (!NamesOneFile(path)) return Failure::BadName;
   RemoveLeftovers(path);
+  return ReadTerrainKeepingLeftovers(path, terrain);
+}
+
+Failure ReadTerrainKeepingLeftovers(const std::string& path, Terrain& terrain) {
+  if (!NamesOneFile(path)) return Failure::BadName;
   disk::Handle file;
   if (const int error = disk::Open(path, disk::Mode::Read, file); error != 0)
     return FailureFor(error, Failure::ReadFailed);

@@ -67,6 +67,9 @@ void RemoveLeftovers(const std::string& path);
 
 // Reads the terrain section of an existing file: all 900 bytes, or a failure with terrain unchanged.
 Failure ReadTerrain(const std::string& path, Terrain& terrain);
+// The same without removing leftovers first, for a reader of many tracks of one folder (each removal
+// lists the whole folder), which leaves the folder's files alone.
+Failure ReadTerrainKeepingLeftovers(const std::string& path, Terrain& terrain);
 
 // Writes terrain into the terrain section of an existing file, all or nothing. A file shorter than
 // 1801 bytes becomes 1801 bytes long, the gap before position 901 reading as 0. A symbolic link keeps

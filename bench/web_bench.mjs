@@ -1,20 +1,27 @@
 // The web page's budgets, in headless Chromium against the local server:
 //   node bench/web_bench.mjs [IDLE_SECONDS] [LOADS]
-// - the download: brekko-terrain.wasm and brekko-terrain.js, each as is and compressed with gzip -9;
+// - the download: brekko-terrain.wasm and brekko-terrain.js, each as is and compressed with gzip -9, and
+//   the whole site as the local server sends it to a browser that takes gzip (budget 110 KB);
 // - the first frame: from the moment the page starts loading (navigation start) to the first picture
-//   put on the canvas, over LOADS loads (default 10), each in a fresh context (nothing cached);
-// - idle: the main thread's busy time (Chromium's TaskDuration) while the editor waits for the user,
-//   over IDLE_SECONDS (default 10), as a share of that time.
-import { readFileSync } from 'node:fs';
+//   put on the canvas, over LOADS loads (default 12) of the editor alternating with as many of the floor
+//   page (floor_page.mjs: a 640 x 350 canvas filled from a tiny wasm module), each in a fresh context
+//   (nothing cached), both from the same server in the same browser: medians and their ratio;
+// - idle: the editor's wake-ups (its waits that ended) and the main thread's busy time (Chromium's
+//   TaskDuration) while it waits for the user, over IDLE_SECONDS (default 10).
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import http from 'node:http';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
+
+import { writeFloorPage } from './floor_page.mjs';
 
 import {
   kViewport, launchBrowser, missingForTests, settle, siteDir, startServer,
 } from '../tests/web/harness.mjs';
 
 const idleSeconds = Number(process.argv[2] || 10);
-const loads = Number(process.argv[3] || 10);
+const loads = Number(process.argv[3] || 12);
 const missing = missingForTests();
 if (missing) {
   console.log(`SKIPPED: ${missing}`);
@@ -33,23 +40,68 @@ for (const name of ['brekko-terrain.wasm', 'brekko-terrain.js']) {
 }
 console.log(`| together             |            | ${kb(total).padStart(8)} |  (budget 100 KB)`);
 
-const server = await startServer();
+// The site and the floor page in one folder, for one server.
+const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
+cpSync(siteDir, served, { recursive: true });
+writeFloorPage(served);
+const server = await startServer(served);
+
+// Bytes on the wire, as the server sends them to a browser that takes gzip.
+const sent = (url) => new Promise((resolve, reject) => {
+  http.get(url, { headers: { 'Accept-Encoding': 'gzip' } }, (response) => {
+    let bytes = 0;
+    response.on('data', (chunk) => { bytes += chunk.length; });
+    response.on('end', () => resolve(response.statusCode === 200 ? bytes : NaN));
+  }).on('error', reject);
+});
+const worker = readFileSync(path.join(siteDir, 'service-worker.js'), 'utf8');
+const siteFiles = ['index.html', 'service-worker.js',
+  ...JSON.parse(worker.match(/const kFiles = (\[.*\]);/)[1]).filter((name) => name !== './')];
+let siteBytes = 0;
+for (const name of siteFiles) siteBytes += await sent(new URL(name, server.url));
+console.log(`\nthe whole site as served (${siteFiles.length} files, gzip where it helps): ${kb(siteBytes)}  (budget 110 KB)`);
+
 const browser = await launchBrowser();
 try {
-  const firstFrames = [];
-  for (let i = 0; i < loads; ++i) {
+  let lastStart = {};
+  const firstFrame = async (url, read) => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(kViewport);
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.Module?.brekko?.stats.firstFrameMs != null);
-    firstFrames.push(await page.evaluate(() => Module.brekko.stats.firstFrameMs));
+    await page.goto(url);
+    await page.waitForFunction(read);
+    const ms = await page.evaluate(read);
+    lastStart = await page.evaluate(() => {
+      const times = { ...(window.Module?.brekko?.stats.start || {}) };
+      for (const entry of performance.getEntriesByType('resource')) {
+        times[`${entry.name.split('/').pop()} received`] = entry.responseEnd;
+      }
+      return times;
+    });
     await context.close();
+    return ms;
+  };
+  const editorFrames = [];
+  const floorFrames = [];
+  const steps = {}; // each step of the editor's start: its times after navigation start
+  for (let i = 0; i < loads; ++i) {
+    editorFrames.push(await firstFrame(server.url, () => window.Module?.brekko?.stats.firstFrameMs));
+    for (const [step, ms] of Object.entries(lastStart)) (steps[step] ||= []).push(ms);
+    floorFrames.push(await firstFrame(`${server.url}floor/index.html`, () => window.firstFrameMs));
   }
-  firstFrames.sort((a, b) => a - b);
-  const median = firstFrames[Math.floor(firstFrames.length / 2)];
-  console.log(`\nfirst frame after navigation start, ${loads} loads: median ${median.toFixed(1)} ms, `
-    + `fastest ${firstFrames[0].toFixed(1)} ms, slowest ${firstFrames.at(-1).toFixed(1)} ms  (budget 200 ms)`);
+  const median = (list) => {
+    const sorted = [...list].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+  };
+  const line = (what, list) => `${what}: median ${median(list).toFixed(1)} ms, fastest `
+    + `${Math.min(...list).toFixed(1)} ms, slowest ${Math.max(...list).toFixed(1)} ms`;
+  console.log(`\nfirst frame after navigation start, ${loads} loads of each, alternating:`);
+  console.log(`  ${line('the editor', editorFrames)}`);
+  console.log(`  ${line('the floor page', floorFrames)}`);
+  console.log(`  the editor against the floor: ${(median(editorFrames) / median(floorFrames)).toFixed(2)} x  (budget 1.3 x)`);
+  console.log('  where the editor\'s time goes (medians, ms after navigation start):');
+  const order = Object.entries(steps).map(([step, list]) => [step, median(list)]).sort((a, b) => a[1] - b[1]);
+  console.log(`    ${order.map(([step, ms]) => `${step} ${ms.toFixed(0)}`).join(', ')}`);
 
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -63,14 +115,15 @@ try {
     return metrics.find((m) => m.name === 'TaskDuration').value;
   };
   const before = await busy();
-  const wakesBefore = await page.evaluate(() => Module.brekko.stats.inputWaits);
+  const wakesBefore = await page.evaluate(() => Module.brekko.stats.wakes);
   await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
   const spent = (await busy()) - before;
-  const wakes = (await page.evaluate(() => Module.brekko.stats.inputWaits)) - wakesBefore;
-  console.log(`idle main thread over ${idleSeconds} s: ${(spent * 1000).toFixed(1)} ms busy, `
-    + `${((spent / idleSeconds) * 100).toFixed(2)} % of the time, ${wakes} waits  (budget 1 %)`);
+  const wakes = (await page.evaluate(() => Module.brekko.stats.wakes)) - wakesBefore;
+  console.log(`idle over ${idleSeconds} s: ${wakes} wake-ups of the editor  (budget 0); main thread `
+    + `${(spent * 1000).toFixed(1)} ms busy, ${((spent / idleSeconds) * 100).toFixed(2)} % of the time  (budget 1 %)`);
   await context.close();
 } finally {
   await browser.close();
   server.stop();
+  rmSync(served, { recursive: true, force: true });
 }

@@ -54,6 +54,10 @@ target_link_libraries(headless_host PUBLIC platform)
 add_library(script_run STATIC ${PROJECT_SOURCE_DIR}/hosts/headless/script_run.cpp)
 target_link_libraries(script_run PUBLIC platform)
 
+# The desktop icons' sizes, here alone: make-pictures, the install and its test take them from this list.
+set(BRKO_ICON_SIZES 16 32 48 64 128 256)
+string(REPLACE ";" "," BRKO_ICON_SIZE_LIST "${BRKO_ICON_SIZES}")
+
 # The driver and font files, made from readable sources by our own tools.
 add_executable(make-driver ${PROJECT_SOURCE_DIR}/tools/make_driver.cpp)
 add_executable(make-font ${PROJECT_SOURCE_DIR}/tools/make_font.cpp)

@@ -1,13 +1,16 @@
 // make-pictures: pictures made from the editor's own tile pictures, drawn by its graphics library on the
 // script host (no window needed), for the desktop and the user guide.
-//   make-pictures icons SUPPORT_DIR OUT_DIR   brekko-terrain-N.png for each size N the build lists
+//   make-pictures icons SUPPORT_DIR OUT_DIR [N...]   brekko-terrain-N.png for each size N the build lists,
+//                                                   or for the sizes given (the web app's)
 //   make-pictures tiles SUPPORT_DIR FILE.png  the 19 tiles, each large, with its number
 // SUPPORT_DIR holds EGAVGA.BGI and LITT.CHR.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/tile_images.h"
 #include "png/png.h"
@@ -146,8 +149,9 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string(argv[1]) != "icons" && std::string(argv[1]) != "tiles")) {
-    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR | tiles SUPPORT_DIR FILE.png\n", stderr);
+  const bool icons = argc >= 4 && std::string(argv[1]) == "icons";
+  if (!icons && (argc != 4 || std::string(argv[1]) != "tiles")) {
+    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR [N...] | tiles SUPPORT_DIR FILE.png\n", stderr);
     return kUsage;
   }
   drawLegend = std::string(argv[1]) == "tiles";
@@ -163,7 +167,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const machine::RgbImage tiles = Crop(screen, kIconTiles * kTileWidth, kIconTiles * kTileHeight);
-  for (const int size : kIconSizes) {
+  std::vector<int> sizes(kIconSizes.begin(), kIconSizes.end());
+  if (argc > 4) sizes.clear();
+  for (int i = 4; i < argc; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size < 1 || size > 1024) return Fail(std::string("not an icon size: ") + argv[i]);
+    sizes.push_back(size);
+  }
+  for (const int size : sizes) {
     const std::string path = out + "/brekko-terrain-" + std::to_string(size) + ".png";
     if (!machine::WritePng(path, Icon(tiles, size))) return Fail("cannot write " + path);
   }

@@ -16,6 +16,7 @@
   const byId = (id) => document.getElementById(id);
   const screenCanvas = byId('screen');
   const arrowCanvas = byId('arrow');
+  const viewCanvas = byId('view');
   const monitor = byId('monitor');
   const endedView = byId('ended');
   const trackList = byId('tracks');
@@ -26,6 +27,10 @@
     firstFrameMs: null,
     presents: 0,
     inputWaits: 0,
+    wakes: 0, // sleeps ended, by an event or their time
+    terrainAddress: null, // where the program holds the grid's 900 cells
+    // When the steps of the start were done, in ms after navigation start, for the benchmark.
+    start: { script: performance.now() },
     waitingForInput: false,
     ended: false,
     exitCode: null,
@@ -60,9 +65,10 @@
   }
 
   // ---- Keys ----------------------------------------------------------------------------------------
-  // The keys that type no text, by the names the machine knows them by.
+  // The keys that type no text, by the names the machine knows them by. Tab is not among them: it moves
+  // the focus, as on any page.
   const kNamedKeys = {
-    Enter: 'Enter', Backspace: 'Backspace', Tab: 'Tab', Escape: 'Esc', Home: 'Home', End: 'End',
+    Enter: 'Enter', Backspace: 'Backspace', Escape: 'Esc', Home: 'Home', End: 'End',
     ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', PageUp: 'PgUp',
     PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
   };
@@ -94,8 +100,24 @@
 
   let printScreenDown = false;
 
+  // The keys go to the editor wherever the focus is, but for what the page's own controls do with them:
+  // Enter and Space work a button (or the upload, or a checkbox) that Tab moved the focus to, and the
+  // break, Ctrl+C or Ctrl+Break, is the editor's only on its screen (elsewhere Ctrl+C is the browser's
+  // copy of what is selected). A button clicked with the mouse keeps the focus, but the name typed next
+  // at F1 still ends with Enter.
+  let focusMovedByTab = false;
+  const screenFocused = () => document.activeElement === screenCanvas;
+  const controlFocused = () => {
+    const focused = document.activeElement;
+    return focusMovedByTab && !!focused && focused !== screenCanvas && focused !== document.body
+      && focused !== document.documentElement;
+  };
+  const isControlKey = (event) => (event.key === 'Enter' || event.key === ' ') && !event.altKey
+    && !event.ctrlKey && !event.metaKey;
+
   // A key the page or the program takes is the page's alone: the browser does nothing with it.
   function onKeyDown(event) {
+    if (event.key === 'Tab') focusMovedByTab = true;
     if (stats.ended || event.isComposing) return;
     noteModifiers(event);
     startAudio();
@@ -105,7 +127,10 @@
     } else if (isFullScreen(event)) {
       if (!event.repeat) toggleFullScreen();
     } else if (isBreak(event)) {
+      if (!screenFocused()) return;
       queueEvent({ kind: kBreak });
+    } else if (isControlKey(event) && controlFocused()) {
+      return;
     } else {
       const name = machineKeyName(event);
       if (name === null) return;
@@ -124,21 +149,11 @@
   }
 
   // ---- The mouse -----------------------------------------------------------------------------------
-  // A point of the canvas's box as the pixel of the picture under it, as the window maps it.
-  function pixelAt(event) {
-    const box = screenCanvas.getBoundingClientRect();
-    const clamp = (v, limit) => Math.min(Math.max(v, 0), limit - 1);
-    return {
-      x: clamp(Math.floor((event.clientX - box.left) * kWidth / box.width), kWidth),
-      y: clamp(Math.floor((event.clientY - box.top) * kHeight / box.height), kHeight),
-    };
-  }
-
   let buttonsDown = 0; // bit 0 left, bit 1 right, bit 2 middle: the pointer's own bits for them
 
   function onPointer(event) {
     if (stats.ended) return;
-    const at = pixelAt(event);
+    const at = brekkoScaling.pixelAt(event);
     noteModifiers(event);
     queueEvent({ kind: kMove, a: at.x, b: at.y });
     // A second button pressed while one is held arrives as a move: the button bits tell every change.
@@ -152,8 +167,15 @@
     buttonsDown = buttons;
     if (event.type === 'pointerdown') {
       startAudio();
-      screenCanvas.setPointerCapture(event.pointerId);
+      // The default (focus, text selection) is kept from the page: the press is the editor's, and the
+      // keys that follow too.
       event.preventDefault();
+      screenCanvas.focus({ preventScroll: true });
+      try {
+        screenCanvas.setPointerCapture(event.pointerId);
+      } catch (error) {
+        // A pointer the browser no longer knows (lifted already) has nothing to capture.
+      }
     }
   }
 
@@ -269,18 +291,21 @@
       const get = document.createElement('button');
       get.textContent = 'Download';
       get.className = 'download';
+      get.setAttribute('aria-label', `Download ${name}`); // the row's track, for a reader of the page
       get.addEventListener('click', () => {
         download(new Blob([FS.readFile(trackPath(name))], { type: 'application/octet-stream' }), name);
       });
       const remove = document.createElement('button');
       remove.textContent = 'Delete';
       remove.className = 'delete';
+      remove.setAttribute('aria-label', `Delete ${name}`);
       remove.addEventListener('click', () => {
         if (!confirm(`Delete ${name}?`)) return;
         if (exists(trackPath(name))) FS.unlink(trackPath(name));
         folderChanged();
       });
       item.append(label, ' ', get, ' ', remove);
+      if (Module.brekkoTrackListed) Module.brekkoTrackListed(item, label, name);
       return item;
     }));
     if (names.length === 0) {
@@ -303,8 +328,15 @@
   }
 
   async function addTracks(files) {
+    // The folder is another page's (or could not be read): a file written here would be in neither.
+    if (!folderOurs) {
+      say(`Not added: ${files.map((file) => file.name).join(', ')}. The track folder is open in another tab `
+        + 'or window of this browser: add the files there.');
+      return;
+    }
     const added = [];
     const refused = [];
+    const failed = [];
     for (const file of files) {
       const name = folderNameFor(file.name);
       if (name === null) {
@@ -313,13 +345,18 @@
       }
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (exists(trackPath(name)) && !confirm(`${name} is already in the folder. Replace it?`)) continue;
-      FS.writeFile(trackPath(name), bytes);
-      added.push(name);
+      try {
+        FS.writeFile(trackPath(name), bytes);
+        added.push(name);
+      } catch (error) {
+        failed.push(name);
+      }
     }
     if (added.length) folderChanged();
     const notes = [];
     if (added.length) notes.push(`Added ${added.join(', ')}.`);
     if (refused.length) notes.push(`Not a track file name the editor can open: ${refused.join(', ')}.`);
+    if (failed.length) notes.push(`Could not be added to the folder: ${failed.join(', ')}.`);
     say(notes.join(' '));
   }
 
@@ -338,7 +375,13 @@
   // saved in one would go with the next save of the other. One page at a time has the folder.
   const kFolderLock = 'brekko-terrain-track-folder';
 
+  const early = window.brekkoEarly || {}; // the steps index.html started before this script
+
   function claimFolder(then) {
+    if (early.folderClaimed) {
+      early.folderClaimed.then(then);
+      return;
+    }
     if (!navigator.locks) {
       then(true);
       return;
@@ -355,6 +398,7 @@
 
   function readTrackFolder() {
     folderRead = new Promise((resolve) => claimFolder((ours) => {
+      stats.start.folderClaimed = performance.now();
       if (!ours) {
         resolve(false);
         return;
@@ -370,16 +414,26 @@
         return;
       }
       FS.mount(IDBFS, {}, kTrackFolder);
-      FS.syncfs(true, (error) => {
-        persistent = !error;
-        if (error) noStorage(error);
-        resolve(true);
+      (early.folderDatabase || Promise.resolve(null)).then((db) => {
+        // Opened already: the file system's storage takes this connection instead of opening its own.
+        if (db && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[kTrackFolder] = db;
+        readFolderFromStorage(resolve, noStorage);
       });
     }));
   }
 
+  function readFolderFromStorage(resolve, noStorage) {
+    FS.syncfs(true, (error) => {
+      stats.start.folderRead = performance.now();
+      persistent = !error;
+      if (error) noStorage(error);
+      resolve(true);
+    });
+  }
+
   // The built-in files are there only after the steps before the start, the last of which this is.
   function openTrackFolder() {
+    stats.start.preRun = performance.now();
     addRunDependency('track-folder');
     folderRead.then((ours) => {
       if (ours) folderLoaded();
@@ -389,6 +443,8 @@
   }
 
   function folderLoaded() {
+    folderOurs = true;
+    offerDraft(byId('draft-offer'));
     placeSupportFiles();
     FS.chdir(kTrackFolder);
     listTracks();
@@ -415,13 +471,37 @@
 
   let consoleText = '';
   let unsavedWork = false; // the grid differs from what was last loaded, saved or cleared
+  let folderOurs = false; // this page has the track folder and runs the editor on it
+
+  // ---- The draft: the grid's unsaved work, kept while the editor runs --------------------------------
+  let terrainCells = null; // where the program holds the grid: () => its 900 cells
+
+  function keepDraft() {
+    if (terrainCells && !brekkoDraft.keep(terrainCells())) {
+      say('The grid\'s changes not saved could not be kept in this browser: save them with F2.');
+    }
+  }
+
+  // The offer to start again with the draft: beside "Start again" once the editor has ended, else in
+  // the panel, while the grid shown has no unsaved work of its own that would take the draft's place.
+  function offerDraft(where) {
+    const offer = byId('draft');
+    // Not while the editor starts with the draft itself.
+    const draft = folderOurs && !(where !== endedView && brekkoDraft.restoring()) ? brekkoDraft.read() : null;
+    offer.hidden = !draft;
+    if (!draft) return;
+    byId('draft-note').textContent = ` (kept ${draft.keptAt.toLocaleString()})`;
+    where.append(offer);
+  }
 
   function showEnd(text) {
     stats.ended = true;
     screenCanvas.hidden = true;
     arrowCanvas.hidden = true;
+    viewCanvas.hidden = true;
     byId('console').textContent = text;
     endedView.hidden = false;
+    offerDraft(endedView);
     byId('restart').focus();
   }
 
@@ -436,6 +516,7 @@
     stats,
 
     openScreen(arrowRgba, width, height) {
+      stats.start.openScreen = performance.now();
       screenContext = screenCanvas.getContext('2d');
       arrowContext = arrowCanvas.getContext('2d');
       if (!screenContext || !arrowContext) return false;
@@ -458,21 +539,28 @@
       if (!picture || picture.data.buffer !== rgba.buffer) {
         picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), kWidth, kHeight);
       }
+      if (stats.firstFrameMs === null) stats.start.firstPut = performance.now();
       screenContext.putImageData(picture, 0, 0, 0, firstRow, kWidth, rowCount);
+      brekkoScaling.refresh(0, firstRow, kWidth, firstRow + rowCount);
       stats.presents++;
-      if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+      if (stats.firstFrameMs === null) stats.firstFrameMs = stats.start.firstFrame = performance.now();
     },
 
     moveArrow(x, y, shown) {
-      if (arrowAt) arrowContext.clearRect(arrowAt.x, arrowAt.y, arrowImage.width, arrowImage.height);
+      const was = arrowAt;
+      if (was) arrowContext.clearRect(was.x, was.y, arrowImage.width, arrowImage.height);
       arrowAt = shown ? { x, y } : null;
       if (shown) arrowContext.drawImage(arrowImage, x, y);
+      for (const at of [was, arrowAt]) {
+        if (at) brekkoScaling.refresh(at.x, at.y, at.x + arrowImage.width, at.y + arrowImage.height);
+      }
     },
 
     takeEvent() {
       return queue.shift() || null;
     },
 
+    // Resolves at the next event, or after ms (none for a negative ms): no timer runs but the one asked for.
     sleep(ms, forInput) {
       return new Promise((resolve) => {
         if (queue.length) {
@@ -482,12 +570,13 @@
         stats.waitingForInput = forInput;
         if (forInput) stats.inputWaits++;
         const done = () => {
-          clearTimeout(timer);
+          if (timer !== null) clearTimeout(timer);
           wake = null;
           stats.waitingForInput = false;
+          stats.wakes++;
           resolve();
         };
-        const timer = setTimeout(done, ms);
+        const timer = ms >= 0 ? setTimeout(done, ms) : null;
         wake = done;
       });
     },
@@ -501,14 +590,37 @@
       consoleText += text;
     },
 
-    filesChanged: folderChanged,
+    // The editor wrote a file. With no unsaved work told, that was the grid saved as it is: a draft it
+    // was started with is kept in a track now.
+    filesChanged() {
+      if (!unsavedWork) brekkoDraft.forget();
+      folderChanged();
+    },
 
+    // Told at every wait of the program.
     unsavedWork(unsaved) {
+      if (unsaved) {
+        if (!unsavedWork) byId('draft').hidden = true; // the draft is this work from now on
+        keepDraft();
+      } else if (unsavedWork) {
+        brekkoDraft.forget(); // saved, cleared or replaced by a load: nothing left to bring back
+      }
       unsavedWork = unsaved;
     },
 
+    knowTerrain(address, count) {
+      stats.start.main = performance.now();
+      terrainCells = () => HEAPU8.slice(address, address + count);
+      stats.terrainAddress = address; // for the page's own tests
+    },
+
+    startTrack: () => brekkoDraft.startTrack(),
+
     programEnded(exitCode) {
       stats.exitCode = exitCode;
+      // A quit the user answered (F3, Y) ends the work, as on the desktop; any other end keeps it.
+      if (exitCode === 0) brekkoDraft.forget();
+      else if (unsavedWork) keepDraft();
       unsavedWork = false;
       toneHz = 0;
       applyTone();
@@ -518,6 +630,43 @@
     // True when the program waits for the user with nothing queued and the folder is saved.
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
   };
+
+  // What the share links, the thumbnails and the installed app (share.js, thumbnails.js, app_install.js)
+  // use of the page.
+  Module.brekkoPage = {
+    say,
+    queueEvent,
+    queued: () => queue.length,
+    kKey,
+    stats,
+    screenCanvas,
+    trackPath,
+    exists,
+    folderNameFor,
+    folderChanged,
+    addTracks,
+    whenFolderRead: () => folderRead,
+    hasUnsavedWork: () => unsavedWork,
+  };
+
+  // The program compiled while it streamed in (index.html started it); instantiated here with the
+  // script's imports. A program that cannot be had ends the start with the reason.
+  if (early.program) {
+    Module.instantiateWasm = (imports, receive) => {
+      stats.start.instantiating = performance.now();
+      early.program.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => {
+        stats.start.instantiated = performance.now();
+        receive(instance, compiled);
+      })).catch((error) => {
+        try {
+          abort(`the program could not be loaded (${error})`);
+        } catch (ended) {
+          // abort ends the start by throwing; the page shows why
+        }
+      });
+      return {};
+    };
+  }
 
   // ---- Extended editing: a setting the browser remembers, given to the program as it starts ---------
   const kExtendedSetting = 'brekko-terrain.editing';
@@ -554,10 +703,18 @@
   // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
   Module.onAbort = (what) => {
+    if (unsavedWork) keepDraft();
+    unsavedWork = false;
     showEnd(`The editor could not go on: ${what}`);
   };
 
+  brekkoScaling.attach({
+    monitor, picture: byId('picture'), screenCanvas, view: viewCanvas,
+    arrow: () => (arrowAt && screenOpen ? { image: arrowImage, x: arrowAt.x, y: arrowAt.y } : null),
+  });
+  screenCanvas.focus({ preventScroll: true });
   window.addEventListener('keydown', onKeyDown);
+  window.addEventListener('pointerdown', () => { focusMovedByTab = false; }, true);
   window.addEventListener('keyup', onKeyUp);
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
     screenCanvas.addEventListener(type, onPointer);
@@ -582,10 +739,15 @@
   byId('restart').addEventListener('click', () => {
     whenSaved().then(() => location.reload());
   });
+  byId('restore').addEventListener('click', () => {
+    brekkoDraft.restoreNext();
+    whenSaved().then(() => location.reload());
+  });
   // Leaving now would lose the grid's changes, or the save still being made: the browser asks first.
   window.addEventListener('beforeunload', (event) => {
     if ((!unsavedWork || restartConfirmed) && !saving && !saveAgain) return;
     event.preventDefault();
     event.returnValue = '';
   });
+  stats.start.pageScriptDone = performance.now();
 })();

@@ -25,7 +25,7 @@ struct ScreenState {
 
 ScreenState screen;
 
-// The page's canvases, through the page script (web/page.js).
+// The page's canvases, through the page script (page.js).
 // clang-format off
 EM_JS(bool, PageOpenScreen, (const uint8_t* arrow, int width, int height), {
   return Module.brekko.openScreen(HEAPU8.subarray(arrow, arrow + width * height * 4), width, height);

@@ -21,6 +21,7 @@ namespace {
 enum class EventKind : int { None = 0, Key = 1, Move = 2, Button = 3, Break = 4, Modifiers = 5 };
 
 constexpr int kKeyNameBytes = 32;
+constexpr int kUntilEvent = -1;  // a sleep with no time limit
 
 struct PageEvent {
   int kind = 0;
@@ -37,7 +38,8 @@ EM_JS(int, PageTakeEvent, (int* fields, char* keyName, int keyNameBytes), {
   stringToUTF8(event.name || "", keyName, keyNameBytes);
   return event.kind;
 });
-// Resolves when the page queues an event or the time is up, whichever comes first.
+// Resolves when the page queues an event or the time is up (never for a negative ms), whichever comes
+// first.
 EM_ASYNC_JS(void, PageSleep, (int ms, bool waitingForInput), {
   await Module.brekko.sleep(ms, waitingForInput);
 });
@@ -52,15 +54,12 @@ EM_JS(void, PageUnsavedWork, (bool unsaved), { Module.brekko.unsavedWork(unsaved
 
 const double startMs = PageNowMs();
 bool displayOpen = false;
-bool pageToldUnsaved = false;
 
 // The page asks before it is closed or reloaded while the program holds work it has not saved, as the
-// window does before it closes.
+// window does before it closes, and keeps that work as a draft: it is told at every wait, since the work
+// may have changed while the answer stayed the same.
 void TellUnsavedWork() {
-  const bool unsaved = machine::UnsavedWork();
-  if (unsaved == pageToldUnsaved) return;
-  pageToldUnsaved = unsaved;
-  PageUnsavedWork(unsaved);
+  PageUnsavedWork(machine::UnsavedWork());
 }
 
 // One queued event into the machine. True when it was input from the user.
@@ -112,8 +111,9 @@ namespace host {
 using namespace web_host;
 
 bool OpenDisplay() {
+  // The first present waits for the program's first wait, by which time it has drawn its screen: the
+  // page's first picture is the whole one, not a black one before it.
   displayOpen = OpenScreen();
-  if (displayOpen) Present();
   return displayOpen;
 }
 
@@ -128,14 +128,18 @@ bool Poll() {
 }
 
 bool Wait(uint32_t timeoutMs, WaitReason reason) {
+  // Only an event of the page brings what a wait for input waits for (a key, a press, a break), so such
+  // a wait sleeps until one comes, as the window's does: an idle editor does not wake at all. Its
+  // timeout counts only without a display, where no event can come.
+  const bool untilInput = reason == WaitReason::Input && displayOpen;
   const double end = PageNowMs() + timeoutMs;
   bool input = displayOpen && TakeInPending();
   while (!input) {
     Present();
     TellUnsavedWork();
     const double left = end - PageNowMs();
-    if (left <= 0) break;
-    PageSleep(static_cast<int>(left + 0.999), reason == WaitReason::Input);
+    if (!untilInput && left <= 0) break;
+    PageSleep(untilInput ? kUntilEvent : static_cast<int>(left + 0.999), reason == WaitReason::Input);
     input = displayOpen && TakeInPending();
   }
   return input;

@@ -36,8 +36,8 @@ export const realTracksMissing = () =>
   existsSync(path.join(tracksDir, 'track07.trk')) ? null : `no real tracks in ${tracksDir}`;
 
 // ---- The local server ------------------------------------------------------------------------------
-export async function startServer(folder = siteDir) {
-  const server = spawn(process.execPath, [path.join(top, 'hosts/web/serve.js'), folder, '0'], {
+export async function startServer(folder = siteDir, port = 0) {
+  const server = spawn(process.execPath, [path.join(top, 'hosts/web/serve.js'), folder, String(port)], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const url = await new Promise((resolve, reject) => {
@@ -78,18 +78,21 @@ export const kViewport = { width: 1280, height: 800 };
 
 // A page in a context of its own: its own IndexedDB, so every test starts with an empty track folder.
 // Dialogs are answered from `answers` (true accepts), in order; each question is kept in `questions`.
-// `beforeLoad` runs in the page before any of its own scripts.
-export async function openEditor(browser, url, { answers = [], beforeLoad = null } = {}) {
+// `beforeLoad` runs in the page before any of its own scripts; `viewport` is puppeteer's (with its
+// deviceScaleFactor).
+export async function openEditor(browser, url, { answers = [], beforeLoad = null, viewport = kViewport } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(kViewport);
+  await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const questions = [];
   const errors = [];
   page.on('dialog', async (dialog) => {
     questions.push(`${dialog.type()}: ${dialog.message()}`);
+    // A text answers a prompt with it.
     const accept = answers.length ? answers.shift() : false;
-    if (accept) await dialog.accept();
+    if (typeof accept === 'string') await dialog.accept(accept);
+    else if (accept) await dialog.accept();
     else await dialog.dismiss();
   });
   page.on('pageerror', (error) => errors.push(error.message));
@@ -99,7 +102,7 @@ export async function openEditor(browser, url, { answers = [], beforeLoad = null
 }
 
 // Waits until the editor has taken in everything and waits for the user: nothing queued, nothing being
-// saved, and two of its waits for input in a row without a new picture in between.
+// saved, and the same wait for input seen twice, 25 ms apart, without a new picture in between.
 export async function settle(page, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
   let seen = null;
@@ -107,12 +110,12 @@ export async function settle(page, timeoutMs = 20000) {
     const now = await page.evaluate(() => {
       const b = window.Module && Module.brekko;
       if (!b) return null;
-      return { idle: b.idle(), waits: b.stats.inputWaits, presents: b.stats.presents, ended: b.stats.ended };
+      return { idle: b.idle(), wakes: b.stats.wakes, presents: b.stats.presents, ended: b.stats.ended };
     });
     if (now && now.ended) return;
     if (now && now.idle) {
-      if (seen && seen.presents === now.presents && now.waits >= seen.waits + 2) return;
-      if (!seen || seen.presents !== now.presents) seen = now;
+      if (seen && seen.presents === now.presents && seen.wakes === now.wakes) return;
+      seen = now;
     } else {
       seen = null;
     }

@@ -2,7 +2,8 @@
 // script host's, the track folder kept in the browser, uploads, downloads, the keys the browser would
 // take, and how the program's end is shown.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -477,6 +478,29 @@ describe('the web page', { skip: missing ?? false }, () => {
     await Promise.all([second.waitForNavigation(), second.click('#restart')]);
     await settle(second);
     assert.equal(await second.evaluate(() => Module.brekko.stats.ended), false);
+  }));
+
+  test('a file added in a second page, which has no track folder, is refused with a message, and the '
+    + 'folder of the first is as it was', () => withEditor({}, async ({ page, context }) => {
+    const second = await context.newPage();
+    const secondErrors = [];
+    second.on('pageerror', (error) => secondErrors.push(error.message));
+    await second.goto(server.url);
+    await second.waitForFunction(() => window.Module?.brekko?.stats.ended);
+    const input = await second.$('#upload');
+    const file = path.join(tmpdir(), `brekko-upload-${process.pid}.trk`);
+    writeFileSync(file, new Uint8Array(1802));
+    try {
+      await input.uploadFile(file);
+      await second.waitForFunction(() => document.querySelector('#status').textContent !== '');
+    } finally {
+      rmSync(file, { force: true });
+    }
+    assert.match(await second.$eval('#status', (e) => e.textContent),
+      /^Not added: brekko-upload-\d+\.trk\. The track folder is open in another tab/);
+    assert.deepEqual(secondErrors, [], 'no uncaught error');
+    assert.deepEqual(await listedNames(page), [], 'nothing half-added to the first page\'s folder');
+    await second.close();
   }));
 
   describe('without the browser\'s storage the editor still runs, and says that its tracks are not kept', () => {

@@ -112,6 +112,8 @@ std::optional<std::string> SupportFolder() {
   return std::nullopt;
 }
 
+}  // namespace
+
 int StartPictures() {
   const std::optional<std::string> folder = SupportFolder();
   if (!folder)
@@ -121,6 +123,8 @@ int StartPictures() {
   if (!StartDrawing(*folder, reason)) return Fail(*folder + "/" + std::string(kDriverFileName), reason);
   return kDone;
 }
+
+namespace {
 
 std::string PictureNameIn(const std::string& folder, const std::string& track) {
   return (fs::path(folder) / fs::path(track).stem()).string() + ".png";

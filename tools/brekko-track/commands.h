@@ -37,6 +37,9 @@ struct DiffRequest {
 };
 int Diff(const DiffRequest& request);
 
+// Starts the drawing of pictures with the installed driver and font files: kDone, or kError said.
+int StartPictures();
+
 // Writes text whole to standard output: kDone, or kError said on standard error.
 int WriteStandardOutput(std::string_view text);
 

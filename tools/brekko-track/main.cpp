@@ -8,6 +8,7 @@
 //   brekko-track textconv TRACK
 //   brekko-track retile TRACK [-o OUT] [--no-coasts]
 //   brekko-track check TRACK... [--no-coasts]
+//   brekko-track gallery FOLDER OUT [--editor URL]
 // Git calls `diff` as an external diff driver with seven arguments (PATH OLD HEX MODE NEW HEX MODE), nine
 // for a rename, or the path alone while it is unmerged (with GIT_DIFF_PATH_COUNTER set, as for every
 // path it hands a driver).
@@ -19,10 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/posix_names.h"
 #include "desktop/command_line.h"
 #include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/gallery.h"
 #include "tools/brekko-track/transition_commands.h"
-#include "base/posix_names.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ constexpr std::string_view kUsage =
     "       brekko-track textconv TRACK\n"
     "       brekko-track retile TRACK [-o OUT] [--no-coasts]\n"
     "       brekko-track check TRACK... [--no-coasts]\n"
+    "       brekko-track gallery FOLDER OUT [--editor URL]\n"
     "       brekko-track --version\n";
 
 int Usage(const std::string& why) {
@@ -48,7 +51,7 @@ int Usage(const std::string& why) {
 // The words of a command: its options taken out, the rest in order.
 struct Words {
   std::vector<std::string> plain;
-  std::optional<std::string> folder, out, png;
+  std::optional<std::string> folder, out, png, editor;
   track_tool::PictureOptions picture;
   bool scaleGiven = false;
   bool noCoasts = false;
@@ -95,6 +98,8 @@ bool TakeWords(const std::vector<std::string>& args, std::string_view command, W
       if (!value(words.out)) return false;
     } else if (command == "diff" && arg == "--png") {
       if (!value(words.png)) return false;
+    } else if (command == "gallery" && arg == "--editor") {
+      if (!value(words.editor)) return false;
     } else {
       why = "unknown option " + arg + " for " + std::string(command);
       return false;
@@ -168,6 +173,12 @@ int Run(const std::vector<std::string>& all) {
     if ((words.picture.wholeScreen || words.scaleGiven) && !words.png)
       return Usage("--scale and --screen shape the picture of --png");
     return track_tool::Diff(request);
+  }
+  if (command == "gallery") {
+    if (plain.size() != 2) return Usage("gallery needs a folder of tracks and the folder to write the page in");
+    track_tool::GalleryRequest request{.folder = plain[0], .out = plain[1]};
+    if (words.editor) request.editor = *words.editor;
+    return track_tool::Gallery(request);
   }
   if (command == "retile") {
     if (plain.size() != 1) return Usage("retile needs one track");
