@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/track_file.h"
 #include "desktop/command_line.h"
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
@@ -36,7 +37,9 @@ void SayWhereTheDriverWasLookedFor() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const desktop::CommandLine line = desktop::ParseCommandLine(args);
+  desktop::CommandLine line = desktop::ParseCommandLine(args);
+  // A name on the command line is found as F1 finds a typed one: TRACK05.TRK reaches track05.trk.
+  if (!line.path.empty()) line.path = track_file::Resolve(line.path);
   using Action = desktop::CommandLine::Action;
   switch (line.action) {
     case Action::Help:

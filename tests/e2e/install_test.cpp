@@ -183,6 +183,35 @@ TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
   EXPECT_EQ(support::ReadBytes(root.File("race.trk")), track);
 }
 
+// A track named in other letters than the file's is found as F1 finds it; the folder it is in holds
+// another program's driver and font, which the installed editor passes over for its own.
+TEST_F(Installed, ATrackNamedInCapitalsIsFoundBesideAnotherProgramsDriver) {
+  SKIP_WITHOUT_X_TOOLS();
+  const std::vector<std::string> tracks = support::TrackFiles();
+  ASSERT_FALSE(tracks.empty());
+  const std::vector<uint8_t> track = support::ReadBytes(tracks.front());
+  const std::vector<uint8_t> foreign = {'p', 'k', 0x08, 0x08, 'B', 'G', 'I', ' ', 'E', 'G', 'A'};
+  const support::ScratchDir folder(false);
+  support::WriteBytes(folder.File("lower.trk"), track);
+  support::WriteBytes(folder.File("EGAVGA.BGI"), foreign);
+  support::WriteBytes(folder.File("LITT.CHR"), foreign);
+  VirtualScreen screen;
+  EditorProcess editor(screen.Environment(), Launch{Program(), {folder.File("LOWER.TRK")}, "/"});
+  EditorWindow window(screen, editor);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  const machine::RgbImage expected =
+      ScriptedScreen({KeyStep("F1"), TextStep("lower"), KeyStep("Enter")}, {{"lower.trk", track}});
+  EXPECT_TRUE(SameScreen(
+      window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }), expected));
+  const std::string errors = editor.Errors();
+  EXPECT_NE(errors.find(folder.File("EGAVGA.BGI") + " is another program's file: using " + prefix +
+                        "/share/brekko-terrain/EGAVGA.BGI\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find(folder.File("LITT.CHR") + " is another program's file"), std::string::npos) << errors;
+  EXPECT_EQ(support::ReadBytes(folder.File("EGAVGA.BGI")), foreign);
+}
+
 // brekko-track, installed beside the editor with its manual page, draws with the installed driver and
 // font from any folder, also once the install is moved.
 TEST_F(Installed, BrekkoTrackDrawsWithTheInstalledFilesFromAnyFolder) {
