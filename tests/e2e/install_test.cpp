@@ -109,6 +109,25 @@ TEST_F(Installed, DesktopEntryAndMetadataValidate) {
             std::string::npos);
 }
 
+// Installed into a user's own data folder, a .trk file is a MIME type of its own, and the editor's desktop
+// entry is what opens it: the install told the desktop's MIME and menu databases.
+TEST_F(Installed, ATrackFileOpensWithTheEditorAfterAUserInstall) {
+  for (const char* tool : {"xdg-mime", "update-mime-database", "update-desktop-database"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed: the MIME type is not checked";
+  }
+  const std::vector<uint8_t> globs = support::ReadBytes(prefix + "/share/mime/globs2");
+  EXPECT_NE(std::string(globs.begin(), globs.end()).find(":application/x-brekko-track:*.trk\n"),
+            std::string::npos);
+  const Ran query =
+      RunToEnd({"xdg-mime", "query", "default", "application/x-brekko-track"},
+               EnvironmentWithout(
+                   {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"},
+                   {"HOME=" + root.Path(), "XDG_DATA_HOME=" + prefix + "/share",
+                    "XDG_DATA_DIRS=" + root.File("none"), "XDG_CONFIG_HOME=" + root.File("config")}));
+  EXPECT_EQ(query.exitCode, 0) << query.err;
+  EXPECT_EQ(query.out, "brekko-terrain.desktop\n") << query.err;
+}
+
 // Answers that need no window: no display is given at all.
 TEST_F(Installed, CommandLineAnswersAndRefusals) {
   struct Case {
