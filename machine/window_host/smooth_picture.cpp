@@ -9,8 +9,7 @@ namespace window_host {
 
 void SmoothScaler::Prepare(const PictureLayout& layout,
                            const std::array<uint32_t, machine::kColorCount>& palette,
-                           const std::function<uint32_t(uint32_t rgb)>& map, int timesAcross,
-                           int timesDown) {
+                           const std::function<uint32_t(uint32_t rgb)>& map, int timesAcross, int timesDown) {
   layout_ = layout;
   palette_ = palette;
   // Each channel's lowest bit in the target's pixel: where a blended 8-bit value goes.
@@ -35,31 +34,43 @@ SDL_Rect SmoothScaler::Draw(int x1, int y1, int x2, int y2, const SourceRow& sou
   };
   const auto [left, right] = spanOf(columns_, x1, x2);
   const auto [top, bottom] = spanOf(rows_, y1, y2);
-  int loaded = -1;  // the EGA row now in above_
+  int loaded = -1;                  // the EGA row now in above_
+  const uint32_t* drawn = nullptr;  // the window row drawn last, and its sample
+  BlendSample drawnRow{-1, 0};
   for (int r = top; r < bottom; ++r) {
     const BlendSample row = rows_[r];
+    uint32_t* out = target(layout_.top + r) + layout_.left;
+    // The crisp scaling shows most EGA rows on several window rows alike: copies of the first.
+    if (drawn && row == drawnRow) {
+      std::copy(drawn + left, drawn + right, out + left);
+      continue;
+    }
+    drawn = out;
+    drawnRow = row;
     if (loaded != row.first) {
       const uint8_t* a = source(row.first);
-      for (int x = 0; x < machine::kScreenWidth; ++x) above_[x] = palette_[a[x] & 0x0F];
+      for (int x = 0; x < machine::kScreenWidth; ++x) {
+        above_[x] = palette_[a[x] & 0x0F];
+        aboveShown_[x] = Shown(above_[x]);
+      }
       const uint8_t* b = source(std::min(row.first + 1, machine::kScreenHeight - 1));
       for (int x = 0; x < machine::kScreenWidth; ++x) below_[x] = palette_[b[x] & 0x0F];
       loaded = row.first;
     }
-    uint32_t* out = target(layout_.top + r) + layout_.left;
+    if (row.next == 0) {
+      // A window row inside one EGA row: most of its pixels take one color alone, no mixing for them.
+      for (int c = left; c < right; ++c) {
+        const BlendSample column = columns_[c];
+        out[c] = column.next ? Shown(MixRgb(above_[column.first], above_[column.first + 1], column.next))
+                             : aboveShown_[column.first];
+      }
+      continue;
+    }
     for (int c = left; c < right; ++c) {
       const BlendSample column = columns_[c];
       const int next = std::min(column.first + 1, machine::kScreenWidth - 1);
-      // Most pixels of the sharp scaling take one color alone: no mixing for them.
-      const uint32_t top = column.next ? MixRgb(above_[column.first], above_[next], column.next)
-                                       : above_[column.first];
-      const uint32_t mixed =
-          row.next ? MixRgb(top,
-                            column.next ? MixRgb(below_[column.first], below_[next], column.next)
-                                        : below_[column.first],
-                            row.next)
-                   : top;
-      out[c] = black_ | ((mixed >> 16) & 0xFF) << shift_[0] | ((mixed >> 8) & 0xFF) << shift_[1] |
-               (mixed & 0xFF) << shift_[2];
+      out[c] = Shown(MixRgb(MixRgb(above_[column.first], above_[next], column.next),
+                            MixRgb(below_[column.first], below_[next], column.next), row.next));
     }
   }
   return {layout_.left + left, layout_.top + top, right - left, bottom - top};

@@ -38,7 +38,14 @@ class SmoothScaler {
   int shift_[3] = {16, 8, 0};
   uint32_t black_ = 0;  // the target's black: bits that every pixel carries (an opaque alpha, say)
   std::vector<BlendSample> columns_, rows_;
+  // A 0xRRGGBB color in the target's format.
+  uint32_t Shown(uint32_t rgb) const {
+    return black_ | ((rgb >> 16) & 0xFF) << shift_[0] | ((rgb >> 8) & 0xFF) << shift_[1] |
+           (rgb & 0xFF) << shift_[2];
+  }
+
   std::array<uint32_t, machine::kScreenWidth> above_{}, below_{};
+  std::array<uint32_t, machine::kScreenWidth> aboveShown_{};  // above_ in the target's format
 };
 
 }  // namespace window_host
