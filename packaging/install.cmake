@@ -64,5 +64,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The programs are in /usr/bin, as tools are (a package of section games keeps them in /usr/games).
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress-pages.cmake)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)  # else the machine's own, as dpkg tells it
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries it links, as dpkg-shlibdeps finds them
 include(CPack)
