@@ -9,7 +9,7 @@
 #include "app/map_grid.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
-#include "machine/program_title.h"
+#include "base/program_title.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 

@@ -8,7 +8,7 @@
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
-#include "app/track_files.h"
+#include "app/file_commands.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"

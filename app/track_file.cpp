@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "machine/posix_names.h"  // the error codes, EDQUOT included
+#include "base/posix_names.h"  // the error codes, EDQUOT included
 #include "platform/disk_files.h"
 
 namespace track_file {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/program_title.h"
+#include "base/program_title.h"
 
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the same window surface the editor draws on

@@ -13,7 +13,7 @@
 
 #include "app/terrain_map.h"
 #include "app/track_file.h"
-#include "harness/track_tool/terrain_picture.h"
+#include "tools/brekko-track/terrain_picture.h"
 
 extern char** environ;
 

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "machine/program_title.h"
+#include "base/program_title.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

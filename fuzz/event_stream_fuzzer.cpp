@@ -10,7 +10,7 @@
 
 #include "app/editor.h"
 #include "fuzz_support.h"
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 
 namespace {
 

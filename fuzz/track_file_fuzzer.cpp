@@ -8,7 +8,7 @@
 #include "app/editor.h"
 #include "app/terrain_map.h"
 #include "fuzz_support.h"
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchFolder();

@@ -12,23 +12,26 @@ function(brko_install_program target manpage)
   install(FILES ${manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()
 
-brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
-brko_install_program(brekko-track ${CMAKE_SOURCE_DIR}/harness/track_tool/brekko-track.1)
+# brekko-track needs no window: it installs with or without the editor, as do the files both read.
+brko_install_program(brekko-track ${CMAKE_SOURCE_DIR}/tools/brekko-track/brekko-track.1)
 install(FILES ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR DESTINATION ${BRKO_DATA_DIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# .trk files as a MIME type of their own, which the desktop entry names, so that a file manager opens a
-# track with the editor.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-  RENAME brekko-terrain.xml)
+if(TARGET brekko-terrain)
+  brko_install_program(brekko-terrain ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.6)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRKO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # .trk files as a MIME type of their own, which the desktop entry names, so that a file manager opens a
+  # track with the editor.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/brekko-terrain-mime.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME brekko-terrain.xml)
+  foreach(size ${BRKO_ICON_SIZES})
+    install(FILES ${CMAKE_BINARY_DIR}/icons/brekko-terrain-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME brekko-terrain.png)
+  endforeach()
+endif()
 # The README the manual page sends the reader to, the copyright and the changelog.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brekko-terrain)
-foreach(size ${BRKO_ICON_SIZES})
-  install(FILES ${CMAKE_BINARY_DIR}/icons/brekko-terrain-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME brekko-terrain.png)
-endforeach()
 
 # An install straight onto a system (no DESTDIR: a user's, into ~/.local, say) tells the desktop's MIME
 # and menu databases, where their tools are; a package leaves that to the system it is installed on.

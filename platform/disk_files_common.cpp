@@ -7,7 +7,7 @@
 #include <random>
 
 #include "machine/host.h"
-#include "machine/posix_names.h"
+#include "base/posix_names.h"
 #include "platform/disk_files.h"
 #include "platform/disk_files_shared.h"
 

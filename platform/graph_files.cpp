@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "machine/posix_names.h"
+#include "base/posix_names.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/graph_file_formats.h"
+#include "base/graph_file_formats.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {

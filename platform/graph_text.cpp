@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "machine/memory.h"
-#include "platform/graph_file_formats.h"
+#include "base/graph_file_formats.h"
 #include "platform/graph.h"
 #include "platform/graph_state.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "machine/host.h"
-#include "machine/posix_names.h"
+#include "base/posix_names.h"
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 

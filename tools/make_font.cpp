@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/graph_file_formats.h"
+#include "../base/graph_file_formats.h"
 
 namespace {
 

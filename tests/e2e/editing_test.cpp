@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"

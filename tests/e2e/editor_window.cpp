@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "machine/window_host/window_sizing.h"
+#include "hosts/window/window_sizing.h"
 
 namespace e2e {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/png.h"
-#include "machine/window_host/window_settings.h"
+#include "hosts/window/window_settings.h"
+#include "png/png.h"
 #include "tests/e2e/virtual_screen.h"
 
 namespace e2e {

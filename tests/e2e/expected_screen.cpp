@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "app/editor.h"
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/png.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/png.h"
+#include "png/png.h"
 #include "machine/video.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"

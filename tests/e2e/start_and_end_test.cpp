@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 #include "support/scratch_dir.h"

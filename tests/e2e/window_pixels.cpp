@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "machine/mouse_driver.h"
-#include "machine/window_host/picture_blend.h"
-#include "machine/window_host/window_sizing.h"
+#include "hosts/window/picture_blend.h"
+#include "hosts/window/window_sizing.h"
 
 namespace e2e {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/png.h"
+#include "png/png.h"
 
 namespace e2e {
 

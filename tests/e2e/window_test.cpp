@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "machine/png.h"
+#include "png/png.h"
 #include "machine/video.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"

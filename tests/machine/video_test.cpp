@@ -6,7 +6,7 @@
 
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include "machine/png.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 
 namespace {

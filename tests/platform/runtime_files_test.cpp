@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/runtime.h"
 #include "support/scratch_dir.h"
 

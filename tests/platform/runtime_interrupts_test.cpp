@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/mouse_driver.h"
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/keyboard.h"
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 #include "platform/runtime.h"
 #include "support/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/editor.h"
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 

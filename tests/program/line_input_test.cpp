@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/script_run.h"
+#include "hosts/headless/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"

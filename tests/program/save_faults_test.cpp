@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/editor.h"
 #include "machine/machine.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/track_file.h"
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "support/scratch_dir.h"
 
 namespace {

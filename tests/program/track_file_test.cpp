@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/disk_files.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 
 namespace {
 

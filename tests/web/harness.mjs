@@ -37,7 +37,7 @@ export const realTracksMissing = () =>
 
 // ---- The local server ------------------------------------------------------------------------------
 export async function startServer(folder = siteDir) {
-  const server = spawn(process.execPath, [path.join(top, 'web/serve.js'), folder, '0'], {
+  const server = spawn(process.execPath, [path.join(top, 'hosts/web/serve.js'), folder, '0'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const url = await new Promise((resolve, reject) => {

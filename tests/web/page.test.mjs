@@ -232,9 +232,9 @@ describe('the web page', { skip: missing ?? false }, () => {
       { path: '/', status: 200, type: /^text\/html/ },
       { path: '/brekko-terrain.wasm', status: 200, type: /^application\/wasm$/ },
       { path: '/brekko-terrain.js', status: 200, type: /^text\/javascript/ },
-      { path: '/../web/serve.js', status: 404 },
-      { path: '/%2e%2e/%2e%2e/web/serve.js', status: 404 },
-      { path: '/..%2f..%2fweb%2fserve.js', status: 404 },
+      { path: '/../hosts/web/serve.js', status: 404 },
+      { path: '/%2e%2e/%2e%2e/hosts/web/serve.js', status: 404 },
+      { path: '/..%2f..%2fhosts%2fweb%2fserve.js', status: 404 },
       { path: '/%zz', status: 400 },
     ];
     for (const c of cases) {

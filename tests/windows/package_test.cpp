@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/png.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/expected_screen.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 #include "tests/windows/wine.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "machine/script_host/script_host.h"
+#include "hosts/headless/script_host.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"
-#include "tests/program/track_files_fixture.h"
+#include "tests/program/file_commands_fixture.h"
 #include "tests/windows/wine.h"
 
 namespace {

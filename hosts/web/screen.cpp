@@ -1,0 +1,114 @@
+#include "hosts/web/screen.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
+
+namespace web_host {
+namespace {
+
+constexpr int kRowBytes = machine::kScreenWidth * 4;
+
+struct ScreenState {
+  bool open = false;
+  bool wholePicture = true;  // the canvas shows nothing of ours yet
+  int page = -1;
+  uint64_t cursorChanges = UINT64_MAX;
+  std::array<uint8_t, machine::kScreenWidth * machine::kScreenHeight * 4> rgba{};
+  std::array<uint8_t, machine::kArrowWidth * machine::kArrowHeight * 4> arrow{};
+};
+
+ScreenState screen;
+
+// The page's canvases, through the page script (web/page.js).
+// clang-format off
+EM_JS(bool, PageOpenScreen, (const uint8_t* arrow, int width, int height), {
+  return Module.brekko.openScreen(HEAPU8.subarray(arrow, arrow + width * height * 4), width, height);
+});
+EM_JS(void, PageCloseScreen, (), { Module.brekko.closeScreen(); });
+EM_JS(void, PagePutRows, (const uint8_t* rgba, int firstRow, int rowCount), {
+  Module.brekko.putRows(HEAPU8.subarray(rgba, rgba + 640 * 350 * 4), firstRow, rowCount);
+});
+EM_JS(void, PageMoveArrow, (int x, int y, bool shown), { Module.brekko.moveArrow(x, y, shown); });
+// clang-format on
+
+// The arrow as RGBA: 'X' black, '#' white, the rest clear.
+void PaintArrow() {
+  for (int row = 0; row < machine::kArrowHeight; ++row) {
+    for (int col = 0; col < machine::kArrowWidth; ++col) {
+      const char dot = machine::kArrowShape[row][col];
+      uint8_t* pixel = &screen.arrow[(row * machine::kArrowWidth + col) * 4];
+      const uint8_t level = dot == '#' ? 255 : 0;
+      pixel[0] = pixel[1] = pixel[2] = level;
+      pixel[3] = dot == 'X' || dot == '#' ? 255 : 0;
+    }
+  }
+}
+
+void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
+  for (int x = 0; x < machine::kScreenWidth; ++x) {
+    const uint32_t color = machine::kEgaPalette[indexes[x] & 0x0F];
+    rgba[x * 4 + 0] = static_cast<uint8_t>(color >> 16);
+    rgba[x * 4 + 1] = static_cast<uint8_t>(color >> 8);
+    rgba[x * 4 + 2] = static_cast<uint8_t>(color);
+    rgba[x * 4 + 3] = 255;
+  }
+}
+
+// One band from the first row written since the last present to the last: the canvas takes a rectangle
+// a call. A flip to the other page shows all of it.
+void PresentPicture() {
+  const int page = machine::video.visiblePage & 1;
+  const machine::PageSpans written = machine::TakeWritten(page);
+  const bool whole = screen.wholePicture || page != screen.page;
+  screen.page = page;
+  screen.wholePicture = false;
+  int first = machine::kScreenHeight, last = -1;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    if (!whole && written[y].Empty()) continue;
+    first = std::min(first, y);
+    last = y;
+  }
+  if (last < first) return;
+  for (int y = first; y <= last; ++y) {
+    ToRgba(machine::PageRow(page, y), &screen.rgba[static_cast<std::size_t>(y) * kRowBytes]);
+  }
+  PagePutRows(screen.rgba.data(), first, last - first + 1);
+}
+
+void PresentArrow() {
+  const uint64_t changes = machine::MouseCursorChanges();
+  if (changes == screen.cursorChanges) return;
+  screen.cursorChanges = changes;
+  const machine::MouseCursorState cursor = machine::MouseCursor();
+  PageMoveArrow(cursor.x, cursor.y, cursor.shown);
+}
+
+}  // namespace
+
+bool OpenScreen() {
+  PaintArrow();
+  screen.open = PageOpenScreen(screen.arrow.data(), machine::kArrowWidth, machine::kArrowHeight);
+  screen.wholePicture = true;
+  screen.cursorChanges = UINT64_MAX;
+  return screen.open;
+}
+
+void CloseScreen() {
+  if (!screen.open) return;
+  screen.open = false;
+  PageCloseScreen();
+}
+
+void Present() {
+  if (!screen.open) return;
+  PresentPicture();
+  PresentArrow();
+}
+
+}  // namespace web_host

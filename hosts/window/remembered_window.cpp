@@ -1,0 +1,45 @@
+#include "hosts/window/remembered_window.h"
+
+#include <cstdio>
+
+namespace window_host {
+namespace {
+
+struct Remembered {
+  bool loaded = false;
+  WindowSettings atStart, now;
+
+  // The end of the process: the program has ended and the window is gone or going.
+  ~Remembered() {
+    // Without a home folder there is nowhere to keep them, and nothing to say about it.
+    if (loaded && now != atStart && !WindowSettingsPath().empty() && !SaveWindowSettings(now)) {
+      std::fprintf(stderr, "Could not save the window's settings to %s.\n", WindowSettingsPath().c_str());
+    }
+  }
+};
+
+Remembered remembered;
+
+}  // namespace
+
+const WindowSettings& RememberedWindow() {
+  if (!remembered.loaded) {
+    remembered.atStart = remembered.now = LoadWindowSettings();
+    remembered.loaded = true;
+  }
+  return remembered.now;
+}
+
+void NoteWindowShape(SDL_Window* window) {
+  if (!window || !remembered.loaded) return;
+  const bool full =
+      (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  remembered.now.fullScreen = full;
+  if (!full) {
+    WindowSize size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    remembered.now.size = size;
+  }
+}
+
+}  // namespace window_host
