@@ -4,7 +4,7 @@
 #include "machine/host.h"
 #include "machine/memory.h"
 #include "platform/graph.h"
-#include "platform/graph_file_formats.h"
+#include "base/graph_file_formats.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {
