@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 #endif
 
 #include <cstdlib>
@@ -31,6 +33,25 @@ fs::path Executable(std::error_code& error) {
 #endif
 }
 
+#ifdef _WIN32
+// A folder of the user's that Windows knows (Documents, the roaming application data), as UTF-8, the
+// code page the editor's manifest asks for; empty when Windows cannot say.
+std::string KnownFolder(REFKNOWNFOLDERID which) {
+  PWSTR wide = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(which, KF_FLAG_CREATE, nullptr, &wide) == S_OK && wide) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes > 1) {
+      folder.resize(static_cast<std::size_t>(bytes));
+      WideCharToMultiByte(CP_UTF8, 0, wide, -1, folder.data(), bytes, nullptr, nullptr);
+      folder.pop_back();  // the terminating 0
+    }
+  }
+  CoTaskMemFree(wide);
+  return folder;
+}
+#endif
+
 }  // namespace
 
 std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, const std::string& dataFromBin) {
@@ -47,6 +68,11 @@ std::vector<std::string> ProgramDataFolders() {
 }
 
 std::optional<std::string> TracksFolder() {
+#ifdef _WIN32
+  const std::string documents = KnownFolder(FOLDERID_Documents);
+  if (documents.empty()) return std::nullopt;
+  return (fs::path(documents) / "Brekko Terrain" / "Tracks").lexically_normal().string();
+#endif
   fs::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
     data = xdg;
@@ -57,5 +83,13 @@ std::optional<std::string> TracksFolder() {
   }
   return (data / "brekko-terrain" / "tracks").lexically_normal().string();
 }
+
+#ifdef _WIN32
+std::optional<std::string> WindowsSettingsFolder() {
+  const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+  if (appData.empty()) return std::nullopt;
+  return (fs::path(appData) / "Brekko Terrain").lexically_normal().string();
+}
+#endif
 
 }  // namespace desktop

@@ -16,5 +16,10 @@ std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, con
 // $XDG_DATA_HOME/brekko-terrain/tracks, or ~/.local/share/brekko-terrain/tracks when XDG_DATA_HOME is
 // unset or not an absolute path. Nothing when neither it nor HOME can be had.
 std::optional<std::string> TracksFolder();
+#ifdef _WIN32
+// On Windows: Documents\Brekko Terrain\Tracks for the tracks, and the settings in the user's roaming
+// application data, %APPDATA%\Brekko Terrain.
+std::optional<std::string> WindowsSettingsFolder();
+#endif
 
 }  // namespace desktop

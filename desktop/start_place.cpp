@@ -24,7 +24,11 @@ StartPlace EnterFolder(const fs::path& folder, const std::string& asNamed) {
 
 StartPlace EnterTracksFolder(std::string_view program) {
   const auto folder = TracksFolder();
+#ifdef _WIN32
+  if (!folder) return {false, "no tracks folder: Windows gives no Documents folder", {}};
+#else
   if (!folder) return {false, "no tracks folder: neither XDG_DATA_HOME nor HOME is set", {}};
+#endif
   std::error_code error;
   if (fs::create_directories(*folder, error)) {
     std::fprintf(stderr, "%.*s: made the tracks folder %s\n", static_cast<int>(program.size()),

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "desktop/program_folders.h"
+
 namespace window_host {
 namespace {
 
@@ -110,6 +112,10 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
 }
 
 std::string WindowSettingsPath() {
+#ifdef _WIN32
+  const auto folder = desktop::WindowsSettingsFolder();
+  return folder ? (fs::path(*folder) / "window.conf").string() : std::string();
+#endif
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute()) {
     config = xdg;

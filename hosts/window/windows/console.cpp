@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace window_host {
 namespace {
@@ -20,6 +21,20 @@ BOOL WINAPI LeaveBreaksToTheWindow(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
+// Where standard output and error go when they lead nowhere and there is no console to reach (the
+// editor double-clicked or started from the Start menu): a file of our own, so that writing the closing
+// lines succeeds as it does with a console, and a failed start can show what it wrote.
+std::wstring keptOutput;
+
+std::wstring KeptOutputPath() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  wchar_t path[MAX_PATH + 1];
+  if (GetTempFileNameW(folder, L"brk", 0, path) == 0) return {};
+  return path;
+}
+
 // As the process starts, before main: the help and usage texts that main prints reach the prompt too.
 const bool reachedAtStart = (ReachParentConsole(), true);
 
@@ -30,10 +45,46 @@ void ReachParentConsole() {
   if (tried) return;
   tried = true;
   const bool output = LeadsSomewhere(STD_OUTPUT_HANDLE), errors = LeadsSomewhere(STD_ERROR_HANDLE);
-  if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
-  SetConsoleCtrlHandler(LeaveBreaksToTheWindow, TRUE);
-  if (!output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
-  if (!errors) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+  if (output && errors) return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    SetConsoleCtrlHandler(LeaveBreaksToTheWindow, TRUE);
+    if (!output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
+    if (!errors) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
+    return;
+  }
+  keptOutput = KeptOutputPath();
+  const bool kept = !keptOutput.empty();
+  // Both into the one file, in the order they were written; NUL when no file can be made.
+  if (!output) static_cast<void>(kept ? _wfreopen(keptOutput.c_str(), L"w", stdout) : std::freopen("NUL", "w", stdout));
+  if (!errors) static_cast<void>(kept ? _wfreopen(keptOutput.c_str(), L"a", stderr) : std::freopen("NUL", "w", stderr));
+  if (kept) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
+}
+
+void SayHowItEnded(int exitCode) {
+  if (keptOutput.empty()) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The closing lines of a quit, or a window closed, need no word; anything else ended a start or the run.
+  if (exitCode != 0 && exitCode != 255) {
+    std::string text;
+    if (FILE* file = _wfopen(keptOutput.c_str(), L"rb")) {
+      char chunk[512];
+      for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+      std::fclose(file);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.empty()) text = "The editor ended with exit code " + std::to_string(exitCode) + ".";
+    const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring message(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), message.data(), wide);
+    MessageBoxW(nullptr, message.c_str(), L"Brekko Terrain Editor", MB_OK | MB_ICONERROR);
+  }
+  std::fclose(stdout);
+  std::fclose(stderr);
+  DeleteFileW(keptOutput.c_str());
 }
 
 }  // namespace window_host
