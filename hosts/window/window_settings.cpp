@@ -114,7 +114,7 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
 std::string WindowSettingsPath() {
 #ifdef _WIN32
   const auto folder = desktop::WindowsSettingsFolder();
-  return folder ? (fs::path(*folder) / "window.conf").string() : std::string();
+  return folder ? desktop::NarrowName(desktop::NativePath(*folder) / "window.conf") : std::string();
 #endif
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute()) {

@@ -92,4 +92,30 @@ TEST(WineWindow, FindsTheDriverAndFontBesideTheExecutable) {
   EXPECT_TRUE(user.Started()) << "the start screen, in the small font";
 }
 
+// A track in a folder whose name is outside ASCII (and outside the Western code page) is found from the
+// command line and shown: the editor asks Windows for UTF-8 as its code page.
+TEST(WineWindow, ATrackInAFolderNamedInAnyScriptIsShown) {
+  SKIP_WITHOUT_WINE();
+  const support::ScratchDir dir(false);
+  const std::string folder = dir.File("\xc5\x81\xc3\xb3" "d" "\xc5\xba");  // Łódź
+  std::filesystem::create_directory(folder);
+  const Bytes track = track_files_test::LineEndBytesTrack();
+  support::WriteBytes(folder + "/Trasa.trk", track);
+  std::filesystem::current_path(folder);  // where the editor's shots land
+  std::string windowsPath = "Z:" + folder + "/Trasa.trk";
+  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+  EditorProcess editor({"wine", wine::Program("brekko-terrain.exe"), windowsPath},
+                       wine::Screen().Environment());
+  EditorWindow window(wine::Screen(), editor, 60000);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  const machine::RgbImage expected =
+      ScriptedScreen({KeyStep("F1"), TextStep("Trasa"), KeyStep("Enter")}, {{"Trasa.trk", track}});
+  EXPECT_TRUE(SameScreen(
+      window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }, 30000),
+      expected));
+  window.Key("F3");
+  window.Key("y");
+  EXPECT_EQ(editor.WaitForExit(20000), 0);
+}
+
 }  // namespace
