@@ -1,10 +1,12 @@
 // Kept apart: <windows.h> defines names such as min, max and near.
-#include "hosts/window/windows_console.h"
-
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+
+#include "hosts/window/windows_console.h"
 
 namespace window_host {
 namespace {
@@ -35,6 +37,19 @@ std::wstring KeptOutputPath() {
   return path;
 }
 
+// A window program's stdout and stderr are streams without a descriptor, which freopen will not take
+// (it fails, and every later write with it): each gets descriptor `number` on fd and a stream opened on
+// that, copied whole into its place (the run time's streams are plain structures; the copy's source is
+// never used or closed). Written through at once, so that nothing waits in a buffer at a crash.
+void LeadStream(FILE* stream, int fd, int number, DWORD handle) {
+  if (_dup2(fd, number) != 0) return;
+  FILE* opened = _fdopen(number, "wb");
+  if (!opened) return;
+  *stream = *opened;
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  SetStdHandle(handle, reinterpret_cast<HANDLE>(_get_osfhandle(number)));
+}
+
 // As the process starts, before main: the help and usage texts that main prints reach the prompt too.
 const bool reachedAtStart = (ReachParentConsole(), true);
 
@@ -46,21 +61,24 @@ void ReachParentConsole() {
   tried = true;
   const bool output = LeadsSomewhere(STD_OUTPUT_HANDLE), errors = LeadsSomewhere(STD_ERROR_HANDLE);
   if (output && errors) return;
+  int fd = -1;
   if (AttachConsole(ATTACH_PARENT_PROCESS)) {
     SetConsoleCtrlHandler(LeaveBreaksToTheWindow, TRUE);
-    if (!output) static_cast<void>(std::freopen("CONOUT$", "w", stdout));
-    if (!errors) static_cast<void>(std::freopen("CONOUT$", "w", stderr));
-    return;
+    fd = _open("CONOUT$", _O_WRONLY | _O_BINARY);
+  } else {
+    // No console to reach: both into one file of our own, in the order they were written; NUL when no
+    // file can be made.
+    keptOutput = KeptOutputPath();
+    fd = keptOutput.empty() ? -1 : _wopen(keptOutput.c_str(), _O_WRONLY | _O_BINARY | _O_TRUNC);
+    if (fd < 0) {
+      keptOutput.clear();
+      fd = _open("NUL", _O_WRONLY | _O_BINARY);
+    }
   }
-  keptOutput = KeptOutputPath();
-  const bool kept = !keptOutput.empty();
-  // Both into the one file, in the order they were written; NUL when no file can be made.
-  if (!output) static_cast<void>(kept ? _wfreopen(keptOutput.c_str(), L"w", stdout) : std::freopen("NUL", "w", stdout));
-  if (!errors) static_cast<void>(kept ? _wfreopen(keptOutput.c_str(), L"a", stderr) : std::freopen("NUL", "w", stderr));
-  if (kept) {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-  }
+  if (fd < 0) return;
+  if (!output) LeadStream(stdout, fd, 1, STD_OUTPUT_HANDLE);
+  if (!errors) LeadStream(stderr, fd, 2, STD_ERROR_HANDLE);
+  _close(fd);
 }
 
 void SayHowItEnded(int exitCode) {
@@ -82,8 +100,9 @@ void SayHowItEnded(int exitCode) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), message.data(), wide);
     MessageBoxW(nullptr, message.c_str(), L"Brekko Terrain Editor", MB_OK | MB_ICONERROR);
   }
-  std::fclose(stdout);
-  std::fclose(stderr);
+  // Descriptors 1 and 2 hold the file open: closed, it can go.
+  _close(1);
+  _close(2);
   DeleteFileW(keptOutput.c_str());
 }
 
