@@ -72,14 +72,24 @@ void ReportWriteError() {
   ShowFailure("Error writing file!");
 }
 
+// The track has the new terrain, but the disk did not confirm the change of its name.
+void ReportSavedUnconfirmed() {
+  ClearPromptArea();
+  SetColor(LightRed);
+  Beep();
+  ShowFailure("Saved; sync failed!");
+}
+
 bool NoNameGiven() {
   return FileName == kTrackExtension;
 }
 
 // The run time takes no more than 79 characters of a name, and no 0 byte: any other name would reach
-// some other file.
+// some other file. Nor is a name made that DOS could not have made (a control character typed, or
+// nothing before the extension).
 bool UsableName(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxFileNameChars && name.find('\0') == std::string::npos;
+  return !name.empty() && name.size() <= kMaxFileNameChars && name.find('\0') == std::string::npos &&
+         track_file::NameDosCouldMake(name);
 }
 
 // The failures of a new file that say its name cannot be used, rather than that the disk failed.
@@ -123,6 +133,7 @@ bool FileExists(const std::string& name) {
 
 bool LoadTerrainFile(const std::string& name) {
   const std::string path = track_file::Resolve(name);
+  track_file::RemoveLeftovers(path);
   // Read into a scratch map first: the map changes only when the whole section could be read.
   track_file::TerrainBytes loaded{};
   if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
@@ -148,6 +159,13 @@ void SaveTerrain() {
     AskFileName();
     if (NoNameGiven()) return ClearPromptArea();
     const std::string path = track_file::Resolve(FileName);
+    if (!UsableName(path)) {
+      SetColor(LightRed);
+      ShowText(kMessageX, kMessageY, "Creating file...");
+      ReportInvalidName();
+      continue;
+    }
+    track_file::RemoveLeftovers(path);
     track_file::Failure result;
     if (FileExists(path)) {
       if (!ConfirmRewrite()) return ClearPromptArea();
@@ -157,7 +175,7 @@ void SaveTerrain() {
       ShowText(kMessageX, kMessageY, "Creating file...");
       // Made whole or not at all, and never over a file that is there: a name that exists but could not
       // be opened is refused, whatever kept it from opening.
-      result = UsableName(path) ? track_file::CreateTrack(path, TerrainMap) : track_file::Failure::BadName;
+      result = track_file::CreateTrack(path, TerrainMap);
       if (NameRefused(result)) {
         ReportInvalidName();
         continue;
@@ -166,6 +184,10 @@ void SaveTerrain() {
     if (result == track_file::Failure::None) {
       NoteTerrainKept();
       return ClearPromptArea();
+    }
+    if (result == track_file::Failure::NotFlushed) {
+      NoteTerrainKept();
+      return ReportSavedUnconfirmed();
     }
     ReportWriteError();
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/posix_names.h"  // the error codes, EDQUOT included
@@ -13,6 +14,9 @@ namespace track_file {
 namespace {
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
+// A hidden file younger than this may belong to a save that has only just begun (where the system keeps
+// no locks, or before its maker took the lock): it is left alone.
+constexpr int64_t kLeftoverAgeSeconds = 5;
 
 Failure FailureFor(int error, Failure otherwise) {
   switch (error) {
@@ -57,11 +61,17 @@ Failure Saved(const std::string& /*path*/) {
   return Failure::None;
 }
 
-// The hidden file of a save, removed unless the save kept it.
+// The hidden file of a save, removed unless the save kept it. One that cannot be removed (a failing
+// disk) is at least emptied, so that no copy of a track stays in it; the next save or load of the track
+// removes it.
 class HiddenFile {
  public:
   ~HiddenFile() {
-    if (!path_.empty()) disk::Remove(path_);
+    if (path_.empty()) return;
+    if (const int error = disk::Remove(path_); error == 0 || error == ENOENT) return;
+    if (disk::Remove(path_) == 0) return;
+    disk::Handle file;
+    if (disk::Open(path_, disk::Mode::ReadWrite, file) == 0) disk::Truncate(file, 0);
   }
   std::string& Path() { return path_; }
   void Keep() { path_.clear(); }
@@ -132,6 +142,66 @@ int CopyWithTerrain(const disk::Handle& from, const disk::Info& info, const disk
   return disk::WriteAt(to, kTerrainStart, terrain);
 }
 
+// A file worth copying by the file system: longer than a track, or with holes.
+bool LargeOrSparse(const disk::Info& info) {
+  return info.size > static_cast<uint64_t>(kNewTrackFileBytes) || info.allocated < info.size;
+}
+
+bool WantOfSpace(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// The folder part of path with its separator (empty for the current folder), and the last part.
+std::pair<std::string, std::string> SplitName(const std::string& path) {
+  const std::size_t at = path.find_last_of(kSeparators);
+  if (at == std::string::npos) return {"", path};
+  return {path.substr(0, at + 1), path.substr(at + 1)};
+}
+
+// A new track cut short by a crash of the save whose hidden file is made: shorter than a track, made
+// after the hidden file, and holding nothing but its bytes (or the zeros a crash leaves) is removed.
+void RemoveShortTrackOf(const std::string& path, const disk::Handle& made, const disk::Info& madeInfo) {
+  disk::Info track;
+  if (disk::Lookup(path, track) != 0 || !track.regular || track.links != 1) return;
+  if (track.size >= static_cast<uint64_t>(kNewTrackFileBytes)) return;
+  if (track.modifiedSeconds < madeInfo.modifiedSeconds) return;
+  std::vector<uint8_t> whole(kNewTrackFileBytes), part(track.size);
+  std::size_t got = 0;
+  if (disk::ReadAt(made, 0, whole, got) != 0 || got != whole.size()) return;
+  disk::Handle file;
+  if (disk::Open(path, disk::Mode::Read, file) != 0 || disk::ReadAt(file, 0, part, got) != 0 ||
+      got != part.size())
+    return;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (part[i] != whole[i] && part[i] != 0) return;
+  }
+  file.Close();
+  disk::Remove(path);
+}
+
+// A new track made under its own name, where the file system offers no other way to make it whole or
+// not at all: one write, then the flush. A failure removes it again.
+Failure CreateInPlace(const std::string& path, std::span<const uint8_t> bytes) {
+  disk::Handle file;
+  if (const int error = disk::CreateNew(path, file); error != 0)
+    return error == EEXIST ? Failure::Exists : WriteFailure(error);
+  int error = disk::WriteAt(file, 0, bytes);
+  if (error == 0) error = disk::Flush(file);
+  if (const int closed = file.Close(); error == 0) error = closed;
+  if (error == 0) error = disk::FlushFolderOf(path);
+  if (error != 0) {
+    disk::Remove(path);
+    return WriteFailure(error);
+  }
+  return Failure::None;
+}
+
 }  // namespace
 
 std::string_view Reason(Failure failure) {
@@ -156,6 +226,8 @@ std::string_view Reason(Failure failure) {
       return "the disk is full, or the file is over the size limit";
     case Failure::WriteFailed:
       return "the disk failed while writing";
+    case Failure::NotFlushed:
+      return "written, but the disk did not confirm the new name";
   }
   return "unknown failure";
 }
@@ -188,8 +260,40 @@ std::string Resolve(std::string_view typed) {
   return resolved;
 }
 
+bool NameDosCouldMake(std::string_view path) {
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  const std::size_t at = path.find_last_of(kSeparators);
+  const std::string_view last = at == std::string_view::npos ? path : path.substr(at + 1);
+  return !last.empty() && last.front() != '.';
+}
+
+void RemoveLeftovers(const std::string& path) {
+  if (!UsableName(path)) return;
+  const auto [folder, last] = SplitName(path);
+  std::vector<std::string> names;
+  if (last.empty() || disk::ListFolder(folder.empty() ? "." : folder, names) != 0) return;
+  const int64_t now = disk::NowSeconds();
+  for (const std::string& name : names) {
+    bool forNewFile = false;
+    if (!disk::IsHiddenFileOf(last, name, forNewFile)) continue;
+    const std::string leftover = folder + name;
+    disk::Handle file;
+    if (disk::TakeLeftover(leftover, file) != 0) continue;  // a live save's, or none to take
+    disk::Info info;
+    if (disk::Describe(file, info) != 0 || !info.regular) continue;
+    if (now - info.modifiedSeconds < kLeftoverAgeSeconds) continue;
+    if (forNewFile) RemoveShortTrackOf(path, file, info);
+    file.Close();  // no system removes a file that is open
+    disk::Remove(leftover);
+  }
+}
+
 Failure ReadTerrain(const std::string& path, TerrainBytes& terrain) {
   if (!UsableName(path)) return Failure::BadName;
+  RemoveLeftovers(path);
   disk::Handle file;
   if (const int error = disk::Open(path, disk::Mode::Read, file); error != 0)
     return FailureFor(error, Failure::ReadFailed);
@@ -210,6 +314,7 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
   // The file a symbolic link points to is the one replaced; the link stays as it was.
   std::string real;
   if (const int error = disk::RealPath(path, real); error != 0) return WriteFailure(error);
+  RemoveLeftovers(real);
   disk::Handle file;
   if (const int error = disk::Open(real, disk::Mode::ReadWrite, file); error != 0) return WriteFailure(error);
   disk::Info info;
@@ -228,8 +333,20 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
     return RewriteInPlace(real, file, info, terrain);
   }
   if (created != 0) return WriteFailure(created);
-  if (const int error = CopyWithTerrain(file, info, replacement, terrain); error != 0)
+  if (LargeOrSparse(info)) {
+    const int copied = disk::CopyContents(file, replacement, info.size);
+    if (WantOfSpace(copied)) {
+      // No room for a second file, while the terrain's bytes have their place in the old one.
+      replacement.Close();
+      if (disk::Remove(hidden.Path()) == 0) hidden.Keep();
+      return RewriteInPlace(real, file, info, terrain);
+    }
+    if (copied != 0) return WriteFailure(copied);
+    if (const int error = disk::WriteAt(replacement, kTerrainStart, terrain); error != 0)
+      return WriteFailure(error);
+  } else if (const int error = CopyWithTerrain(file, info, replacement, terrain); error != 0) {
     return WriteFailure(error);
+  }
   if (const int error = disk::TakeOwnerAndMode(replacement, info); error != 0) return WriteFailure(error);
   if (const int error = disk::Flush(replacement); error != 0) return WriteFailure(error);
   if (const int error = replacement.Close(); error != 0) return WriteFailure(error);
@@ -246,9 +363,10 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
   if (replaced != 0) return WriteFailure(replaced);
   if (const int error = disk::FlushFolderOf(real); error != 0) {
     // Not known to be on the disk: the old file goes back where it was, when the exchange allows.
-    if (undo && disk::PutBack(hidden.Path(), real) != 0) hidden.Keep();
+    if (undo && disk::PutBack(hidden.Path(), real) == 0) return WriteFailure(error);
+    // The track has the new terrain under its name; only the disk's word for it is missing.
     if (!undo) hidden.Keep();  // already renamed away
-    return WriteFailure(error);
+    return Failure::NotFlushed;
   }
   if (!undo) hidden.Keep();
   // After an exchange the hidden file holds the old track, which goes now.
@@ -256,7 +374,8 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
 }
 
 Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
-  if (!UsableName(path)) return Failure::BadName;
+  if (!UsableName(path) || !NameDosCouldMake(path)) return Failure::BadName;
+  RemoveLeftovers(path);
   disk::Info existing;
   if (const int error = disk::Lookup(path, existing); error != ENOENT)
     return error == 0 ? Failure::Exists : WriteFailure(error);
@@ -277,7 +396,12 @@ Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
   if (const int error = disk::Flush(file); error != 0) return WriteFailure(error);
   if (const int error = file.Close(); error != 0) return WriteFailure(error);
 
-  if (const int error = disk::PlaceNew(hidden.Path(), path); error != 0) {
+  if (const int error = disk::PlaceNew(hidden.Path(), path); error == ENOTSUP) {
+    // The hidden file stays until the track is whole: a crash before then leaves it to tell that a
+    // short track of that name is this save's.
+    const Failure made = CreateInPlace(path, bytes);
+    return made == Failure::None ? Saved(path) : made;
+  } else if (error != 0) {
     return error == EEXIST ? Failure::Exists : WriteFailure(error);
   }
   hidden.Keep();  // it has the track's name now

@@ -10,8 +10,10 @@
 // Writing is all or nothing. A rewrite puts the new contents in a hidden file beside the track,
 // flushes it and renames it over the old name, so a kill, a full disk or a failing disk leaves exactly
 // the old track or exactly the new one; a new track appears whole or not at all, and never replaces a
-// file that is already there. A leftover of a save that was killed is a hidden file named
-// ".NAME.saving-XXXXXX", which the editor cannot open.
+// file that is already there. The hidden file of a save is ".NAME.saving-XXXXXX" (".NAME.saving-new-XXXXXX"
+// for a new track), locked while it is written; one left by a save that was killed is removed by the
+// next save or load of that track (RemoveLeftovers). A large or sparse file is copied by the file
+// system's own cloning, holes kept, or written in place when there is no room for a copy.
 //
 // Names are found as DOS found them: where a path, or a folder on the way, does not exist as spelled
 // and its folder holds exactly one entry of that name in other case, that entry is used.
@@ -42,6 +44,7 @@ enum class Failure {
   ReadFailed,    // the disk failed while reading
   DiskFull,      // no room left, or over the file-size limit: the old file is as it was
   WriteFailed,   // the disk failed while writing or flushing: the old file is as it was
+  NotFlushed,    // the new contents have the name, but the folder's flush failed: a power cut may undo it
 };
 
 // A short reason for a message, such as "no such file or folder".
@@ -51,6 +54,15 @@ std::string_view Reason(Failure failure);
 // as spelled, while its folder holds exactly one entry equal to it but for the case of ASCII letters,
 // becomes that entry. An exact match always wins; with no match or several, the part stays as typed.
 std::string Resolve(std::string_view typed);
+
+// False for a name DOS could never have made: one with a control character, or whose last part begins
+// with a full stop (nothing before the extension once cut there, a hidden file on Unix).
+bool NameDosCouldMake(std::string_view path);
+
+// Removes what saves of the track at path that died left in its folder: their hidden files that no live
+// save holds and that are older than a few seconds, and a new track of theirs cut short. Saves and
+// loads do it themselves; the editor does it before it looks at a name.
+void RemoveLeftovers(const std::string& path);
 
 // Reads the terrain section of an existing file: all 900 bytes, or a failure with terrain unchanged.
 Failure ReadTerrain(const std::string& path, TerrainBytes& terrain);
@@ -63,7 +75,10 @@ Failure ReadTerrain(const std::string& path, TerrainBytes& terrain);
 Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain);
 
 // Makes a new track file holding terrain: whole, or no file at all. Fails with Exists, writing
-// nothing, when anything has that name, however it came there.
+// nothing, when anything has that name, however it came there, and with BadName for a name DOS could
+// not have made. Where the file system can neither rename without replacing nor give a second name, the
+// track is created under its name and written in one write, then flushed: a crash then can leave it
+// short, and RemoveLeftovers removes it.
 Failure CreateTrack(const std::string& path, const TerrainBytes& terrain);
 
 }  // namespace track_file

@@ -2,6 +2,7 @@
 // cost, without a window.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -137,6 +138,29 @@ void BM_RewriteTerrain(benchmark::State& state) {
   fs::remove("old.trk");
 }
 BENCHMARK(BM_RewriteTerrain)->Unit(benchmark::kMicrosecond);
+
+// The same over a 2 GiB sparse track (truncate -s 2G): the copy keeps its holes, so it costs about as
+// much as a track's. The counters are the room the file takes on the disk before and after.
+void BM_RewriteSparseTrack(benchmark::State& state) {
+  StartEditorByHand();
+  std::fclose(std::fopen("sparse.trk", "wb"));
+  fs::resize_file("sparse.trk", uintmax_t{2} << 30);
+  const auto allocatedKiB = [] {
+    struct stat st {};
+    stat("sparse.trk", &st);
+    return static_cast<double>(st.st_blocks) / 2;
+  };
+  state.counters["KiB_before"] = allocatedKiB();
+  for (auto _ : state) {
+    if (track_file::RewriteTerrain("sparse.trk", TerrainMap) != track_file::Failure::None) {
+      state.SkipWithError("the rewrite failed");
+      break;
+    }
+  }
+  state.counters["KiB_after"] = allocatedKiB();
+  fs::remove("sparse.trk");
+}
+BENCHMARK(BM_RewriteSparseTrack)->Unit(benchmark::kMicrosecond);
 
 // Not a timing: the most memory the process ever held, after every benchmark above ran.
 void BM_PeakResidentMemory(benchmark::State& state) {

@@ -37,6 +37,8 @@ struct Info {
   uint32_t mode = 0;  // permission bits
   uint32_t owner = 0, group = 0;
   uint64_t device = 0, inode = 0;
+  uint64_t allocated = 0;       // bytes the file takes on the disk: less than size for a sparse file
+  int64_t modifiedSeconds = 0;  // the last change of its contents, in seconds since 1970
 };
 
 enum class Mode { Read, ReadWrite };
@@ -59,9 +61,23 @@ int WriteAt(const Handle& file, uint64_t offset, std::span<const uint8_t> bytes)
 int Truncate(const Handle& file, uint64_t size);
 int Flush(const Handle& file);
 
-// A new hidden file beside path, named ".NAME.saving-XXXXXX", open for writing. Private to its owner
-// until TakeOwnerAndMode, or with the mode a new file gets when forNewFile.
+// A new hidden file beside path, named ".NAME.saving-XXXXXX" (".NAME.saving-new-XXXXXX" when
+// forNewFile), open for writing and locked for as long as it stays open. Private to its owner until
+// TakeOwnerAndMode, or with the mode a new file gets when forNewFile.
 int CreateBeside(const std::string& path, bool forNewFile, Handle& file, std::string& created);
+// Whether name, an entry of a folder, is a hidden file CreateBeside made there for the track whose last
+// part of the name is lastPart; forNewFile tells which kind.
+bool IsHiddenFileOf(const std::string& lastPart, const std::string& name, bool& forNewFile);
+// Opens a hidden file of a save for reading, and takes its lock: EWOULDBLOCK while a live save holds it
+// (where the system has no such locks, a file that is open elsewhere may be taken).
+int TakeLeftover(const std::string& path, Handle& file);
+// The seconds since 1970, on the clock the files' times are told by.
+int64_t NowSeconds();
+// Copies the first size bytes of from into to (empty), holes kept, by the file system's own cloning
+// where it has one: a copy of a sparse or large file takes only what its data takes.
+int CopyContents(const Handle& from, const Handle& to, uint64_t size);
+// Creates a file that must not exist yet (EEXIST otherwise), with the mode a new file gets.
+int CreateNew(const std::string& path, Handle& file);
 // The permission bits of like, and its owner and group as far as this user may set them.
 int TakeOwnerAndMode(const Handle& file, const Info& like);
 
@@ -69,7 +85,8 @@ int TakeOwnerAndMode(const Handle& file, const Info& like);
 // exchange) and PutBack reverses it; with undo false the old file is gone.
 int Replace(const std::string& from, const std::string& to, bool& undo);
 int PutBack(const std::string& from, const std::string& to);
-// Gives from the name to only while no file has it: EEXIST otherwise. from's name goes.
+// Gives from the name to only while no file has it: EEXIST otherwise. from's name goes. ENOTSUP where
+// the file system can neither rename without replacing nor give a second name: from stays as it was.
 int PlaceNew(const std::string& from, const std::string& to);
 int Remove(const std::string& path);
 // Makes the folder holding path keep its latest changes of names.

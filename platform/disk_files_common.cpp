@@ -3,8 +3,10 @@
 // hidden file's name, and dirent's look into a folder (mingw-w64 has all of them for Windows).
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
+#include <string_view>
 
 #include "machine/host.h"
 #include "base/posix_names.h"
@@ -16,13 +18,14 @@ namespace {
 
 constexpr std::size_t kLongestKeptName = 200;  // of the track's name in the hidden one, so it fits NAME_MAX
 constexpr int kCreateTries = 100;
+constexpr std::size_t kSuffixLength = 6;
 
 // Letters of one case: some systems' names ignore it, and two suffixes must never name one file.
 std::string RandomSuffix() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::string suffix(6, 'x');
+  std::string suffix(kSuffixLength, 'x');
   for (char& c : suffix) c = kLetters[pick(generator)];
   return suffix;
 }
@@ -47,11 +50,12 @@ int Changed(int result) {
   return result;
 }
 
-int CreateHidden(const std::string& prefix, const std::string& lastPart,
+int CreateHidden(const std::string& prefix, const std::string& lastPart, bool forNewFile,
                  const std::function<int(const std::string&)>& openNew, Handle& file, std::string& created) {
   const std::string kept = lastPart.substr(0, kLongestKeptName);
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    const std::string name = prefix + "." + kept + ".saving-" + RandomSuffix();
+    const std::string name =
+        prefix + "." + kept + (forNewFile ? ".saving-new-" : ".saving-") + RandomSuffix();
     const int fd = openNew(name);
     if (fd >= 0) {
       Access::Fd(file) = fd;
@@ -61,6 +65,18 @@ int CreateHidden(const std::string& prefix, const std::string& lastPart,
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
+}
+
+bool IsHiddenFileOf(const std::string& lastPart, const std::string& name, bool& forNewFile) {
+  std::string stem = ".";
+  stem.append(lastPart, 0, kLongestKeptName).append(".saving-");
+  if (!name.starts_with(stem)) return false;
+  std::string_view rest = std::string_view(name).substr(stem.size());
+  forNewFile = rest.starts_with("new-");
+  if (forNewFile) rest.remove_prefix(4);
+  return rest.size() == kSuffixLength && std::all_of(rest.begin(), rest.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+         });
 }
 
 int ListFolder(const std::string& folder, std::vector<std::string>& names) {

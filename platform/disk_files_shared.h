@@ -18,10 +18,11 @@ struct Access {
 // change that went through (result 0) tells it. Gives result back.
 int Changed(int result);
 
-// Makes the hidden ".NAME.saving-XXXXXX" for the track whose name is lastPart, in the folder that
-// prefix names (with its separator; empty for the current folder). openNew opens a name that must not
-// exist yet, giving the descriptor, or -1 with errno (EEXIST for a name taken, when another is tried).
-int CreateHidden(const std::string& prefix, const std::string& lastPart,
+// Makes the hidden ".NAME.saving-XXXXXX" (".NAME.saving-new-XXXXXX" forNewFile) for the track whose
+// name is lastPart, in the folder that prefix names (with its separator; empty for the current folder).
+// openNew opens a name that must not exist yet, giving the descriptor, or -1 with errno (EEXIST for a
+// name taken, when another is tried).
+int CreateHidden(const std::string& prefix, const std::string& lastPart, bool forNewFile,
                  const std::function<int(const std::string&)>& openNew, Handle& file, std::string& created);
 
 }  // namespace disk

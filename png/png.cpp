@@ -23,11 +23,18 @@ struct Layout {
   bool egaPalette;
 };
 
+// A failed write (a full disk) is told by the result, with errno as the write left it: libpng prints
+// nothing of its own.
+[[noreturn]] void QuietError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+void QuietWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
 template <typename FillRow>
 bool WriteRows(const std::string& path, const Layout& layout, FillRow fillRow) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);

@@ -3,14 +3,23 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/fs.h>  // FICLONE
+#include <sys/ioctl.h>
+#define BRKO_HAS_CLONING 1
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "platform/disk_files_shared.h"
 
@@ -52,6 +61,52 @@ void Fill(const struct stat& st, Info& info) {
   info.group = st.st_gid;
   info.device = st.st_dev;
   info.inode = st.st_ino;
+  info.allocated = static_cast<uint64_t>(st.st_blocks) * 512;
+  info.modifiedSeconds = st.st_mtime;
+}
+
+// The lock a live save holds on its hidden file, so that no other save takes the file for a leftover.
+// Where the system keeps no such locks the age of the file alone tells.
+int Lock(int fd) {
+#ifdef __EMSCRIPTEN__
+  (void)fd;
+  return 0;  // the page's program is the only one on its files
+#else
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  return errno == EWOULDBLOCK || errno == EINTR ? EWOULDBLOCK : 0;
+#endif
+}
+
+// The bytes from offset to offset + length copied, by the file system where it can.
+int CopyRange(int from, int to, uint64_t offset, uint64_t length) {
+  std::vector<uint8_t> chunk;
+  while (length > 0) {
+#ifdef BRKO_HAS_CLONING
+    off_t in = static_cast<off_t>(offset), out = static_cast<off_t>(offset);
+    const ssize_t n = ::copy_file_range(from, &in, to, &out, length, 0);
+    if (n > 0) {
+      offset += static_cast<uint64_t>(n);
+      length -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) return EIO;  // the file ended before its size: it changed under the copy
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+    // No copy by the system: through memory, a chunk at a time.
+    chunk.resize(64 * 1024);
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(length, chunk.size()));
+    const ssize_t got = ::pread(from, chunk.data(), want, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO;
+    const ssize_t put = ::pwrite(to, chunk.data(), static_cast<std::size_t>(got), static_cast<off_t>(offset));
+    if (put < 0) return errno;
+    if (put != got) return ENOSPC;
+    offset += static_cast<uint64_t>(got);
+    length -= static_cast<uint64_t>(got);
+  }
+  return 0;
 }
 
 // A file or folder that keeps nothing to flush (a device, some file systems' folders) says EINVAL.
@@ -137,11 +192,64 @@ int CreateBeside(const std::string& path, bool forNewFile, Handle& file, std::st
   const std::string prefix = path.find('/') == std::string::npos ? "" : folder == "/" ? "/" : folder + "/";
   const mode_t mode = forNewFile ? kNewFileMode : kPrivateMode;
   return CreateHidden(
-      prefix, LastPartOf(path),
+      prefix, LastPartOf(path), forNewFile,
       [mode](const std::string& name) {
-        return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) Lock(fd);  // new and named at random: no one else holds it yet
+        return fd;
       },
       file, created);
+}
+
+int TakeLeftover(const std::string& path, Handle& file) {
+  file.Close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  Access::Fd(file) = fd;
+  return Lock(fd);
+}
+
+int64_t NowSeconds() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+int CopyContents(const Handle& from, const Handle& to, uint64_t size) {
+  const int in = Access::Fd(from), out = Access::Fd(to);
+  IgnoreFileSizeSignal();
+  Access::NoteChange(to);
+#ifdef BRKO_HAS_CLONING
+  // The file system's own clone shares the old file's blocks: no time, no room.
+  if (::ioctl(out, FICLONE, in) == 0) return 0;
+#endif
+  // Only the parts that hold data are copied; the holes between them stay holes.
+  uint64_t at = 0;
+  while (at < size) {
+    off_t data = static_cast<off_t>(at), hole = static_cast<off_t>(size);
+#ifdef SEEK_DATA
+    data = ::lseek(in, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
+    if (data < 0 && errno != EINVAL) return errno;
+    if (data < 0) data = static_cast<off_t>(at);  // no holes known here: all of it is data
+    hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0) hole = static_cast<off_t>(size);
+#endif
+    const uint64_t begin = static_cast<uint64_t>(data), end = std::min<uint64_t>(hole, size);
+    if (begin >= size) break;
+    if (const int error = CopyRange(in, out, begin, end - begin); error != 0) return error;
+    at = end;
+  }
+  // The length, holes at the end included.
+  if (::ftruncate(out, static_cast<off_t>(size)) != 0) return errno;
+  return 0;
+}
+
+int CreateNew(const std::string& path, Handle& file) {
+  file.Close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return errno;
+  Access::Fd(file) = fd;
+  Access::NoteChange(file);
+  return 0;
 }
 
 int TakeOwnerAndMode(const Handle& file, const Info& like) {
@@ -185,6 +293,8 @@ int PlaceNew(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return Changed(0);
   }
+  // Nor second names (some FUSE and network file systems): the caller makes the file itself.
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return ENOTSUP;
 #ifdef __EMSCRIPTEN__
   // The browser's file system has no second names. Its program is the only one on it and runs on one
   // thread, so no file can take the name between the look and the rename.

@@ -5,7 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/posix_names.h"
 #include "platform/disk_files.h"
@@ -67,6 +69,13 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
+// A file time (100 ns steps since 1601) in seconds since 1970.
+int64_t UnixSeconds(FILETIME time) {
+  constexpr int64_t kStepsPerSecond = 10'000'000, k1601To1970 = 11'644'473'600;
+  const uint64_t steps = (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  return static_cast<int64_t>(steps / kStepsPerSecond) - k1601To1970;
+}
+
 // What the system knows of an open file: a disk file's links and identity, or a device's kind.
 int Fill(HANDLE handle, Info& info) {
   info = {};
@@ -81,6 +90,8 @@ int Fill(HANDLE handle, Info& info) {
   info.mode = info.writable ? 0666 : 0444;
   info.device = about.dwVolumeSerialNumber;
   info.inode = (uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  info.allocated = info.size;
+  info.modifiedSeconds = UnixSeconds(about.ftLastWriteTime);
   return 0;
 }
 
@@ -159,16 +170,51 @@ int Flush(const Handle& file) {
   return ::_commit(fd) == 0 ? 0 : errno;
 }
 
-int CreateBeside(const std::string& path, bool /*forNewFile*/, Handle& file, std::string& created) {
+int CreateBeside(const std::string& path, bool forNewFile, Handle& file, std::string& created) {
   file.Close();
   const std::size_t at = LastSeparator(path);
   const std::string prefix = at == std::string::npos ? "" : path.substr(0, at + 1);
   return CreateHidden(
-      prefix, LastPartOf(path),
+      prefix, LastPartOf(path), forNewFile,
       [](const std::string& name) {
         return ::_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
       },
       file, created);
+}
+
+int TakeLeftover(const std::string& path, Handle& file) {
+  // A live save keeps its hidden file open, shared with no one who would remove it: the removal then
+  // fails, which is the lock here.
+  return Open(path, Mode::Read, file);
+}
+
+int64_t NowSeconds() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return UnixSeconds(now);
+}
+
+int CopyContents(const Handle& from, const Handle& to, uint64_t size) {
+  std::vector<uint8_t> chunk(64 * 1024);
+  for (uint64_t copied = 0; copied < size;) {
+    std::size_t got = 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(size - copied, chunk.size()));
+    if (const int error = ReadAt(from, copied, std::span(chunk).first(want), got); error != 0) return error;
+    if (got == 0) return EIO;  // the file changed under the copy
+    if (const int error = WriteAt(to, copied, std::span(chunk).first(got)); error != 0) return error;
+    copied += got;
+  }
+  return 0;
+}
+
+int CreateNew(const std::string& path, Handle& file) {
+  file.Close();
+  const int fd =
+      ::_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return errno;
+  Access::Fd(file) = fd;
+  Access::NoteChange(file);
+  return 0;
 }
 
 int TakeOwnerAndMode(const Handle& /*file*/, const Info& /*like*/) {
@@ -188,7 +234,12 @@ int PutBack(const std::string& /*from*/, const std::string& /*to*/) {
 
 int PlaceNew(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on a file that has the name meanwhile.
-  return Moved(MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH));
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Changed(0);
+  const DWORD error = GetLastError();
+  // A share that cannot move files (some network and WebDAV drives): the caller makes the file itself.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER)
+    return ENOTSUP;
+  return ErrnoFor(error);
 }
 
 int Remove(const std::string& path) {

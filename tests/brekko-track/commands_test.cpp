@@ -169,9 +169,47 @@ TEST(TrackDiff, AsGitsExternalDiffItNamesThePathAndEndsWithZero) {
       RunTool({"diff", "a.trk", "old.trk", hex, mode, "new.trk", hex, mode, "b.trk", "similarity index 90%"});
   EXPECT_EQ(renamed.exitCode, 0) << renamed.err;
   EXPECT_EQ(renamed.out, "a.trk -> b.trk: 1 cell differs\n0 0: 0 -> 3\n");
-  const Finished unmerged = RunTool({"diff", "loop.trk"});
+  // git hands a driver every path with its count in the environment: a path alone is then unmerged.
+  const Finished unmerged = RunProgramAt(
+      "/usr/bin/env", {"GIT_DIFF_PATH_COUNTER=1", "GIT_DIFF_PATH_TOTAL=1", ToolPath(), "diff", "loop.trk"});
   EXPECT_EQ(unmerged.exitCode, 0) << unmerged.err;
   EXPECT_EQ(unmerged.out, "loop.trk: unmerged\n");
+}
+
+// Bytes outside the terrain are no part of it, but a change of them is a change of the file: diff names
+// them, and the text git shows of a track carries a digest of them.
+TEST(TrackDiff, BytesOutsideTheTerrainThatDifferAreNamed) {
+  support::ScratchDir dir;
+  const Bytes track = TrackFile(SampleTerrain(1));
+  Bytes one = track, several = track;
+  one[10] ^= 1;
+  several.resize(2000);  // the common part compared: 1802 bytes
+  for (const std::size_t at : {0, 3, 900, 1801, 1900, 1950, 1999}) several[at] ^= 1;
+  support::WriteBytes("a.trk", track);
+  support::WriteBytes("one.trk", one);
+  support::WriteBytes("several.trk", several);
+  const Finished single = RunTool({"diff", "a.trk", "one.trk"});
+  EXPECT_EQ(single.exitCode, 0) << "the terrains are equal";
+  EXPECT_EQ(single.out, "outside the terrain: 1 byte differs, at 10\n");
+  const Finished many = RunTool({"diff", "a.trk", "several.trk"});
+  EXPECT_EQ(many.out, "outside the terrain: 4 bytes differ, first at 0, 3, 900, 1801\n");
+
+  const Finished textA = RunTool({"textconv", "a.trk"}), textOne = RunTool({"textconv", "one.trk"});
+  EXPECT_EQ(textA.exitCode, 0) << textA.err;
+  ASSERT_TRUE(textA.out.starts_with(TextOf(SampleTerrain(1)))) << textA.out;
+  const std::string restA = textA.out.substr(TextOf(SampleTerrain(1)).size());
+  const std::string restOne = textOne.out.substr(TextOf(SampleTerrain(1)).size());
+  EXPECT_TRUE(restA.starts_with("rest of the file: 902 bytes, digest ")) << restA;
+  EXPECT_EQ(restA.size(), restOne.size());
+  EXPECT_NE(restA, restOne);
+
+  support::WriteBytes("short.trk", Bytes(100, 0));
+  const Finished notATrack = RunTool({"textconv", "short.trk"});
+  EXPECT_EQ(notATrack.exitCode, 0);
+  EXPECT_EQ(notATrack.out, "not a track: 100 bytes, too short to hold a terrain\n");
+  const Finished missing = RunTool({"textconv", "missing.trk"});
+  EXPECT_EQ(missing.exitCode, 0);
+  EXPECT_EQ(missing.out, "not a track: no such file or folder\n");
 }
 
 TEST(TrackInfo, CountsEachTileAndTellsWhetherTheRestIsZero) {

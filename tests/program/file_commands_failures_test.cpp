@@ -364,3 +364,33 @@ TEST(TrackFiles, KeysTypedDuringAnErrorMessageBeginTheNextName) {
 }
 
 }  // namespace
+
+// Names DOS could never have made: nothing before the extension once cut at the first full stop (a
+// hidden file on Unix), or a control character typed into the name. F2 refuses them and makes no file.
+TEST(SaveTerrain, NameDosCouldNotHaveMadeIsInvalid) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> type;
+  };
+  const Case cases[] = {
+      {"a folder's parent reference cutting the name", [](Session& s) { s.Save("sub/../x"); }},
+      {"an Escape typed", [](Session& s) { s.Key("F2").Key("Escape").Text("x").Key("Enter"); }},
+      {"a Tab typed", [](Session& s) { s.Key("F2").Text("YNb").Key("Tab").Key("Enter"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScratchDir dir;
+    fs::create_directory(dir.File("sub"));
+    const Loaded loaded = LoadFirst(dir);
+
+    const EditorRun run = RunFailing(c.type);
+
+    ExpectRejected(run, loaded, "Invalid file name!");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+      names.push_back(fs::relative(entry.path(), dir.Path()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "good.trk", "sub"}))
+        << "no file is made";
+  }
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -32,10 +34,16 @@ struct SaveKind {
   bool rewrite;
   bool hardLinked = false;  // the track has a second name, so it is written in place
   int bit = 0;              // for the faults that apply to it
+  bool noPlacing = false;   // a file system that can neither rename without replacing nor link
 };
 constexpr SaveKind kRewrite{"a rewrite", true, false, 1};
 constexpr SaveKind kNewTrack{"a new track", false, false, 2};
 constexpr SaveKind kInPlace{"a hard-linked track written in place", true, true, 4};
+constexpr SaveKind kNewTrackMadeInPlace{"a new track made under its name", false, false, 8, true};
+
+// strace's faults that make a file system of neither renameat2's RENAME_NOREPLACE nor link.
+const std::vector<std::string> kNoPlacing = {"-e", "inject=renameat2:error=EINVAL", "-e",
+                                             "inject=link:error=EPERM"};
 constexpr const char* kSecondName = "link.trk";
 
 Bytes OldTrack() {
@@ -120,6 +128,7 @@ Finished RunSave(const SaveKind& kind, const std::vector<std::string>& straceOpt
     argv = {FindProgram("strace"), "-qq", "-y", "-o", "strace.log", "-E", noLeakCheck};
     argv.insert(argv.end(), straceOptions.begin(), straceOptions.end());
   }
+  if (kind.noPlacing && !straceOptions.empty()) argv.insert(argv.end(), kNoPlacing.begin(), kNoPlacing.end());
   const std::vector<std::string> editor = {support::BuildDir() + "/brekko-script", "--page-at",
                                            std::to_string(script.messageAtMs), "/dev/stdout", "session.txt"};
   argv.insert(argv.end(), editor.begin(), editor.end());
@@ -156,6 +165,21 @@ std::vector<std::string> HiddenFiles() {
     if (name.starts_with(".")) hidden.push_back(name);
   }
   return hidden;
+}
+
+// The hidden files made a minute older, as if the save that left them had died a minute ago.
+void AgeHiddenFiles() {
+  for (const std::string& name : HiddenFiles())
+    fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+}
+
+// The next save of the same track, a minute after: it leaves no hidden file and a whole track.
+void ExpectTheNextSaveTidies(const SaveKind& kind) {
+  AgeHiddenFiles();
+  const Finished next = RunSave(fs::exists(kTrack) ? kRewrite : kNewTrack, {});
+  EXPECT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{}) << "after the next save";
+  EXPECT_EQ(fs::exists(kTrack) ? ReadBytes(kTrack) : Bytes{}, NewContents(kind)) << "after the next save";
 }
 
 // One system call of a strace log.
@@ -259,6 +283,83 @@ TEST(SaveUnderFaults, EveryFailingCallLeavesTheOldTrackAndIsReported) {
   }
 }
 
+// Faults after which the save went through, or is made another way: the message each now gets, and the
+// track and hidden files as they then are. A hidden file that could not be removed is empty, and the
+// next save removes it.
+TEST(SaveUnderFaults, FaultsTheSaveGetsPastAreToldAsTheyEnd) {
+  if (!StraceUnavailable().empty()) GTEST_SKIP() << StraceUnavailable();
+  struct Case {
+    const char* what;
+    SaveKind kind;
+    std::vector<std::string> faults;
+    const char* message;  // nullptr: none, the prompt area is clear
+    std::size_t emptyHiddenFiles;
+  };
+  const Case cases[] = {
+      {"the folder's flush after a rename with no exchange",
+       kRewrite,
+       {"-e", "inject=renameat2:error=EINVAL", "-e", "inject=fsync:error=EIO:when=2"},
+       "Saved; sync failed!",
+       0},
+      {"a new track on a file system of neither exclusive rename nor link",
+       kNewTrackMadeInPlace,
+       {},
+       nullptr,
+       0},
+      {"the removal of the hidden file holding the old track",
+       kRewrite,
+       {"-e", "inject=unlink:error=EIO"},
+       nullptr,
+       1},
+  };
+  support::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare(c.kind);
+    std::vector<std::string> options = {"-e", "trace=all"};
+    options.insert(options.end(), c.faults.begin(), c.faults.end());
+
+    const Finished run = RunSave(c.kind, options);
+
+    ASSERT_NE(run.log.find("(INJECTED)"), std::string::npos) << run.log;
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(run.pageWritten);
+    if (c.message) {
+      EXPECT_TRUE(PromptAreaShows(run.page, c.message, kErrorColor)) << c.message;
+    } else {
+      EXPECT_TRUE(SamePromptArea(run.page, PromptAreaWith({}))) << "no message";
+    }
+    EXPECT_EQ(ReadBytes(kTrack), NewContents(c.kind)) << "the track has the new terrain";
+    const std::vector<std::string> hidden = HiddenFiles();
+    ASSERT_EQ(hidden.size(), c.emptyHiddenFiles);
+    for (const std::string& name : hidden) EXPECT_EQ(fs::file_size(name), 0u) << name;
+    ExpectTheNextSaveTidies(c.kind);
+  }
+}
+
+// A sparse track of 1 MiB whose copy finds no room (the file system's clone missing, its copy failing
+// for want of space): the terrain is written in place, once, and the file keeps its length.
+TEST(SaveUnderFaults, ASparseTrackWithNoRoomForACopyIsWrittenInPlace) {
+  if (!StraceUnavailable().empty()) GTEST_SKIP() << StraceUnavailable();
+  support::ScratchDir dir;
+  Prepare(kNewTrack);
+  constexpr std::size_t kLength = 1 << 20;
+  WriteBytes(kTrack, OldTrack());
+  fs::resize_file(kTrack, kLength);
+
+  const Finished run = RunSave(kRewrite, {"-e", "trace=all", "-e", "inject=ioctl:error=EOPNOTSUPP", "-e",
+                                          "inject=copy_file_range:error=ENOSPC"});
+
+  ASSERT_NE(run.log.find("copy_file_range("), std::string::npos) << "the copy was tried:\n" << run.log;
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_TRUE(run.pageWritten);
+  EXPECT_TRUE(SamePromptArea(run.page, PromptAreaWith({}))) << "no message";
+  Bytes expected = NewContents(kRewrite);
+  expected.resize(kLength, 0);
+  EXPECT_EQ(ReadBytes(kTrack), expected);
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
+}
+
 // The existence test's open fails although the track is there (too many open files, a disk error, an
 // interrupted call): F2 takes the name for a new one, finds it taken and refuses it. The track is never
 // emptied or replaced.
@@ -288,12 +389,14 @@ TEST(SaveUnderFaults, AnExistingTrackThatCannotBeOpenedIsNeverEmptied) {
 
 // The editor killed at each system call of a save in turn, from the making of the hidden file to its
 // removal: the track is exactly the old one or exactly the new one (a new track: none, or all of it),
-// and what a kill leaves beside it is a hidden file named for the save, never a track file.
+// and what a kill leaves beside it is a hidden file named for the save, never a track file. A new track
+// made under its own name may be left short. The next save of the track leaves no hidden file and the
+// whole track.
 TEST(SaveUnderFaults, AKillAtAnyMomentLeavesTheOldTrackOrTheNewOne) {
   if (!StraceUnavailable().empty()) GTEST_SKIP() << StraceUnavailable();
   support::ScratchDir dir;
   const std::string folder = "<" + fs::canonical(dir.Path()).string() + ">";
-  for (const SaveKind& kind : {kRewrite, kNewTrack}) {
+  for (const SaveKind& kind : {kRewrite, kNewTrack, kNewTrackMadeInPlace}) {
     SCOPED_TRACE(kind.what);
     const std::vector<Call> calls = DryRun(kind);
     // From the making of the hidden file to the folder's flush that ends the save, and one call after.
@@ -308,6 +411,8 @@ TEST(SaveUnderFaults, AKillAtAnyMomentLeavesTheOldTrackOrTheNewOne) {
     last = std::min(last + 1, calls.size() - 1);
     bool sawOld = false, sawNew = false;
     for (std::size_t i = first; i <= last; ++i) {
+      // Those calls fail by the file system's own faults here.
+      if (kind.noPlacing && (calls[i].name == "renameat2" || calls[i].name == "link")) continue;
       SCOPED_TRACE("killed at " + calls[i].line);
       Prepare(kind);
       const Finished run = RunSave(
@@ -318,12 +423,15 @@ TEST(SaveUnderFaults, AKillAtAnyMomentLeavesTheOldTrackOrTheNewOne) {
       const Bytes after = there ? ReadBytes(kTrack) : Bytes{};
       const bool old = kind.rewrite ? after == OldTrack() : !there;
       const bool saved = there && after == NewContents(kind);
-      EXPECT_TRUE(old || saved) << "the track is " << after.size() << " bytes of neither";
+      const bool cutShort = kind.noPlacing && there && after.size() < NewContents(kind).size() &&
+                            std::equal(after.begin(), after.end(), NewContents(kind).begin());
+      EXPECT_TRUE(old || saved || cutShort) << "the track is " << after.size() << " bytes of neither";
       sawOld = sawOld || old;
       sawNew = sawNew || saved;
       for (const std::string& name : HiddenFiles()) {
         EXPECT_TRUE(name.starts_with(kHiddenPrefix) && !name.ends_with(".trk")) << name;
       }
+      ExpectTheNextSaveTidies(kind);
     }
     EXPECT_TRUE(sawOld && sawNew) << "the kills span the moment the new track takes the old one's place";
   }

@@ -2,11 +2,14 @@
 // replaces, the files it writes in place, and new tracks that never take another file's place.
 #include "app/track_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,6 +219,156 @@ TEST(TrackFileCreate, MakesTheWholeTrackWithTheModeOfANewFile) {
   for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "new.trk"}));
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t AllocatedBytes(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return static_cast<uint64_t>(st.st_blocks) * 512;
+}
+
+// A 2 GiB sparse track (truncate -s 2G) and a track of a few data blocks far apart: the rewrite takes
+// no more room than the terrain's block, the holes stay holes, and every byte reads as before but the
+// terrain's.
+TEST(TrackFile, ALargeOrSparseTrackIsRewrittenWithItsHolesKept) {
+  constexpr uint64_t kFewBlocks = 64 * 1024;
+  struct Case {
+    const char* what;
+    uint64_t length;
+    std::vector<uint64_t> dataAt;  // where a block of data lies
+  };
+  const Case cases[] = {
+      {"2 GiB of nothing", uint64_t{2} << 30, {}},
+      {"data here and there in 64 MiB",
+       uint64_t{64} << 20,
+       {0, uint64_t{8} << 20, (uint64_t{64} << 20) - 4096}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScratchDir dir;
+    const std::string track = dir.File("x.trk");
+    {
+      std::FILE* file = std::fopen(track.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
+    fs::resize_file(track, c.length);
+    const Bytes block = PatternFile(4096, 5);
+    {
+      disk::Handle file;
+      ASSERT_EQ(disk::Open(track, disk::Mode::ReadWrite, file), 0);
+      for (const uint64_t at : c.dataAt) ASSERT_EQ(disk::WriteAt(file, at, block), 0);
+    }
+    const uint64_t before = AllocatedBytes(track);
+
+    ASSERT_EQ(track_file::RewriteTerrain(track, Terrain(6)), Failure::None);
+
+    EXPECT_EQ(fs::file_size(track), c.length);
+    EXPECT_LE(AllocatedBytes(track), before + kFewBlocks) << "from " << before;
+    track_file::TerrainBytes read{};
+    ASSERT_EQ(track_file::ReadTerrain(track, read), Failure::None);
+    EXPECT_EQ(read, Terrain(6));
+    disk::Handle file;
+    ASSERT_EQ(disk::Open(track, disk::Mode::Read, file), 0);
+    for (const uint64_t at : c.dataAt) {
+      if (at < static_cast<uint64_t>(kNewTrackFileBytes)) continue;
+      Bytes there(block.size());
+      std::size_t got = 0;
+      ASSERT_EQ(disk::ReadAt(file, at, there, got), 0);
+      EXPECT_EQ(there, block) << "the data at " << at;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void AgeBy(const std::string& path, std::chrono::seconds age) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+// What the next save or load of track.trk removes beside it, and what it must leave: a hidden file is
+// taken only when it is of that track's saves, older than a few seconds and held by no live save.
+TEST(TrackFile, LeftoversOfDeadSavesAreRemovedAndNothingElse) {
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    const char* name;
+    seconds age;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"a rewrite's, a minute old", ".track.trk.saving-a1b2c3", seconds(60), false, true},
+      {"a new track's, a minute old", ".track.trk.saving-new-a1b2c3", seconds(60), false, true},
+      {"one just made", ".track.trk.saving-a1b2c3", seconds(0), false, false},
+      {"one a live save holds", ".track.trk.saving-a1b2c3", seconds(60), true, false},
+      {"another track's", ".other.trk.saving-a1b2c3", seconds(60), false, false},
+      {"a name of another program", ".track.trk.saving-A1B2C3", seconds(60), false, false},
+      {"a name of another program", ".track.trk.saving-a1b2c3.txt", seconds(60), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.name);
+    support::ScratchDir dir;
+    const std::string track = dir.File("track.trk"), hidden = dir.File(c.name);
+    WriteBytes(track, TrackFile(SampleTerrain(1)));
+    WriteBytes(hidden, TrackFile(SampleTerrain(2)));
+    AgeBy(hidden, c.age);
+    const int holder = open(hidden.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    if (c.locked) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
+
+    track_file::TerrainBytes read{};
+    EXPECT_EQ(track_file::ReadTerrain(track, read), Failure::None);
+
+    EXPECT_EQ(fs::exists(hidden), !c.removed);
+    EXPECT_EQ(ReadBytes(track), TrackFile(SampleTerrain(1)));
+    close(holder);
+  }
+}
+
+// A new track cut short by a save that died goes with that save's hidden file; a short file that is not
+// the save's stays.
+TEST(TrackFile, AShortNewTrackGoesOnlyWithTheHiddenFileOfTheSaveThatMadeIt) {
+  using std::chrono::seconds;
+  Bytes whole(kNewTrackFileBytes, 0);
+  whole[kNewTrackFileMarker] = 1;
+  const auto terrain = SampleTerrain(3);
+  std::copy(terrain.begin(), terrain.end(), whole.begin() + kTerrainStart);
+  struct Case {
+    const char* what;
+    Bytes track;
+    seconds trackAge;  // the hidden file is 60 s old
+    bool removed;
+  };
+  const Case cases[] = {
+      {"empty, made after the hidden file", {}, seconds(0), true},
+      {"the first 1000 bytes", Bytes(whole.begin(), whole.begin() + 1000), seconds(0), true},
+      {"older than the hidden file", {}, seconds(3600), false},
+      {"of other bytes", Bytes(1000, 5), seconds(0), false},
+      {"whole", whole, seconds(0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScratchDir dir;
+    const std::string track = dir.File("new.trk"), hidden = dir.File(".new.trk.saving-new-zz9zz9");
+    WriteBytes(hidden, whole);
+    AgeBy(hidden, seconds(60));
+    WriteBytes(track, c.track);
+    AgeBy(track, c.trackAge);
+
+    track_file::RemoveLeftovers(track);
+
+    EXPECT_FALSE(fs::exists(hidden));
+    EXPECT_EQ(fs::exists(track), !c.removed);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,25 @@ describe('the web page', { skip: missing ?? false }, () => {
     }
   }));
 
+  test('a hidden file a save left in the browser\'s folder (a tab closed while it saved) is never listed, '
+    + 'and the next save of that track removes it from the store', () => withEditor({}, async ({ page }) => {
+    await page.evaluate(() => {
+      const hidden = '/tracks/.loop.trk.saving-new-abc123';
+      FS.writeFile(hidden, new Uint8Array(1802));
+      const aMinuteAgo = Date.now() - 60000;
+      FS.utime(hidden, aMinuteAgo, aMinuteAgo);
+      Module.brekko.filesChanged();
+    });
+    assert.deepEqual(await listedNames(page), []);
+    await perform(page, 'key F2\ntext loop\nkey Enter');
+    const hiddenNames = () => page.evaluate(() => FS.readdir('/tracks').filter((n) => n.startsWith('.') && n.length > 2));
+    assert.deepEqual(await hiddenNames(), []);
+    assert.deepEqual(await listedNames(page), ['loop.trk']);
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await hiddenNames(), [], 'gone from the store too');
+  }));
+
   test('an uploaded real track loads with F1 and saves back with F2 byte for byte; painted and saved '
     + 'again, it is after a reload what the desktop makes of it', { skip: noTracks ?? false },
   () => withEditor({}, async ({ page, context }) => {

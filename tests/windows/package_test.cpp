@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -275,6 +276,22 @@ TEST(WindowsScriptHost, FileCommandsEndAsOnLinux) {
        },
        save("a") + "text y\n" + quit},
       {"a new track in a missing folder", {}, nullptr, save("nowhere/new") + quit},
+      {"a rewrite beside the hidden files of saves that died a minute ago",
+       {{"old.trk", track}, {".old.trk.saving-abc123", track}, {".old.trk.saving-new-abc123", track}},
+       [](const support::ScratchDir& dir) {
+         for (const char* name : {".old.trk.saving-abc123", ".old.trk.saving-new-abc123"})
+           std::filesystem::last_write_time(
+               dir.File(name), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+       },
+       save("old") + "text y\n" + quit},
+      {"a rewrite of a track of 100000 bytes",
+       {{"big.trk", Bytes(100000, 0x0D)}},
+       nullptr,
+       save("big") + "text y\n" + quit},
+      {"a name with a Tab typed",
+       {},
+       nullptr,
+       "wait 100\nkey F2\nwait 50\ntext ab\nkey Tab\nkey Enter\nwait 50\n" + quit},
       {"a load of a folder and of a short file",
        {{"short.trk", Bytes(1000, 0x0A)}},
        [](const support::ScratchDir& dir) { std::filesystem::create_directory(dir.File("box.trk")); },

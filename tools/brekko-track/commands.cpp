@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <system_error>
 
 #include "app/tile_images.h"
 #include "desktop/program_folders.h"
+#include "tools/brekko-track/output_file.h"
 #include "tools/brekko-track/terrain_text.h"
 #include "tools/brekko-track/track_access.h"
 #include "platform/graph.h"
@@ -47,30 +49,56 @@ bool WriteAll(std::FILE* out, std::string_view text) {
   return std::fflush(out) == 0 && written && !std::ferror(out);
 }
 
-// A file that could not be written whole is removed, so that no half-written picture or text stays.
+// Written whole or not at all: a failure leaves an old file of that name as it was.
 int WriteFile(const std::string& path, std::string_view text) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
-  if (!out) return Fail(path, ErrnoReason(errno, "cannot be made"));
-  bool written = WriteAll(out.get(), text);
-  int error = errno;
-  if (std::fclose(out.release()) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written) return kDone;
-  std::error_code ignored;
-  fs::remove(path, ignored);
-  return Fail(path, ErrnoReason(error, "cannot be written"));
+  const int error = WriteWholeFile(path, [&](const std::string& at) {
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(at.c_str(), "wb"));
+    if (!out) return false;
+    const bool written = WriteAll(out.get(), text);
+    return std::fclose(out.release()) == 0 && written;
+  });
+  return error == 0 ? kDone : Fail(path, ErrnoReason(error, "cannot be written"));
 }
 
 int WritePicture(const std::string& path, const machine::EgaImage& image) {
-  errno = 0;
-  if (machine::WritePng(path, image)) return kDone;
-  const int error = errno;
-  std::error_code ignored;
-  fs::remove(path, ignored);
-  return Fail(path, ErrnoReason(error, "the picture cannot be written"));
+  const int error = WriteWholeFile(path, [&](const std::string& at) { return machine::WritePng(at, image); });
+  return error == 0 ? kDone : Fail(path, ErrnoReason(error, "the picture cannot be written"));
+}
+
+// How a write of a track ended. One whose new name the disk did not confirm is in place: it is said, and
+// done.
+int Saved(const std::string& track, track_file::Failure failure) {
+  if (failure == track_file::Failure::None) return kDone;
+  const int failed = Fail(track, track_file::Reason(failure));
+  return failure == track_file::Failure::NotFlushed ? kDone : failed;
+}
+
+// Refuses out, with the reason, when it is a track or one of the files read.
+bool RefusedOutput(const std::string& out, const std::vector<std::string>& inputs,
+                   std::string_view hint = {}) {
+  const std::optional<std::string> why = WhyNotAnOutput(out, inputs);
+  if (!why) return false;
+  Fail(out, *why + std::string(hint));
+  return true;
+}
+
+// The line telling the bytes outside the terrain that differ, or nothing when none do.
+std::string RestDifferenceLine(const std::string& a, const std::string& b) {
+  const std::optional<RestDifference> rest = CompareRest(a, b);
+  if (!rest || rest->count == 0) return {};
+  std::string line = "outside the terrain: " + std::to_string(rest->count) +
+                     (rest->count == 1 ? " byte differs, at " : " bytes differ, first at ");
+  for (std::size_t i = 0; i < rest->first.size(); ++i)
+    line += (i ? ", " : "") + std::to_string(rest->first[i]);
+  return line + "\n";
+}
+
+// What a file that is not a track is, in one line: its size, and why it holds no terrain.
+std::string NotATrackLine(const ReadResult& read) {
+  std::error_code error;
+  const uint64_t size = fs::file_size(read.path, error);
+  const std::string reason(track_file::Reason(read.failure));
+  return error ? "not a track: " + reason : "not a track: " + std::to_string(size) + " bytes, " + reason;
 }
 
 // The driver and font files the pictures are drawn with: where the editor's installed copies are (the
@@ -118,6 +146,20 @@ int WriteStandardOutput(std::string_view text) {
 }
 
 int Png(const PngRequest& request) {
+  // Every picture's name first: none over a track or an input, no two tracks on one picture.
+  std::vector<std::string> inputs;
+  for (const std::string& track : request.tracks) inputs.push_back(FindTrack(track));
+  if (!request.outFolder && RefusedOutput(request.out, inputs, " (png -d FOLDER draws several tracks)"))
+    return kError;
+  if (request.outFolder) {
+    std::map<std::string, std::string> pictured;
+    for (const std::string& track : inputs) {
+      const std::string picture = PictureNameIn(*request.outFolder, track);
+      if (RefusedOutput(picture, inputs)) return kError;
+      const auto [at, added] = pictured.emplace(picture, track);
+      if (!added) return Fail(picture, "the picture of both " + at->second + " and " + track);
+    }
+  }
   if (request.outFolder) {
     std::error_code error;
     fs::create_directories(*request.outFolder, error);
@@ -139,6 +181,7 @@ int Png(const PngRequest& request) {
 
 int Export(const std::string& track, const std::optional<std::string>& outFile) {
   const ReadResult read = ReadTrack(track);
+  if (outFile && RefusedOutput(*outFile, {read.path})) return kError;
   if (!read.terrain) return Fail(read);
   const std::string text = TerrainText(*read.terrain);
   return outFile ? WriteFile(*outFile, text) : WriteStandardOutput(text);
@@ -161,13 +204,22 @@ int Import(const std::string& track, const std::string& textFile) {
   }
   // The whole text is good: only now is the track touched.
   const std::string existing = FindTrack(track);
-  if (Exists(existing)) {
-    const track_file::Failure failure = track_file::RewriteTerrain(existing, *terrain);
-    return failure == track_file::Failure::None ? kDone : Fail(existing, track_file::Reason(failure));
-  }
+  if (Exists(existing)) return Saved(existing, track_file::RewriteTerrain(existing, *terrain));
   const std::string created = NewTrackName(track);
-  const track_file::Failure failure = track_file::CreateTrack(created, *terrain);
-  return failure == track_file::Failure::None ? kDone : Fail(created, track_file::Reason(failure));
+  return Saved(created, track_file::CreateTrack(created, *terrain));
+}
+
+int TextConv(const std::string& track) {
+  const ReadResult read = ReadTrack(track);
+  // git shows what this writes in place of the file: a file that is no track is told, never a failure.
+  if (!read.terrain) return WriteStandardOutput(NotATrackLine(read) + "\n");
+  const std::optional<Rest> rest = RestOf(read.path);
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(rest ? rest->digest : 0));
+  const std::string restLine =
+      rest ? "rest of the file: " + std::to_string(rest->bytes) + " bytes, digest " + digest + "\n"
+           : "rest of the file: cannot be read\n";
+  return WriteStandardOutput(TerrainText(*read.terrain) + restLine);
 }
 
 int Info(const std::string& track) {
@@ -197,8 +249,16 @@ int Diff(const DiffRequest& request) {
       return WriteStandardOutput(*request.gitPath + (added ? ": a new track\n" : ": removed\n"));
   }
   const ReadResult a = ReadTrack(request.a);
-  if (!a.terrain) return Fail(a);
   const ReadResult b = ReadTrack(request.b);
+  if (request.png && RefusedOutput(*request.png, {a.path, b.path})) return kError;
+  if (request.gitPath && (!a.terrain || !b.terrain)) {
+    // git's diff goes on past a file that is no track: it is said, and the driver ends well.
+    std::string text;
+    if (!a.terrain) text += *request.gitPath + ": the old file is " + NotATrackLine(a) + "\n";
+    if (!b.terrain) text += *request.gitPath + ": the new file is " + NotATrackLine(b) + "\n";
+    return WriteStandardOutput(text);
+  }
+  if (!a.terrain) return Fail(a);
   if (!b.terrain) return Fail(b);
   std::vector<int> differing;
   std::string text;
@@ -209,9 +269,17 @@ int Diff(const DiffRequest& request) {
     text += std::to_string(cell % kMapColumns) + " " + std::to_string(cell / kMapColumns) + ": " +
             std::to_string(was) + " -> " + std::to_string(is) + "\n";
   }
-  if (request.gitPath && !differing.empty())
-    text = *request.gitPath + ": " + std::to_string(differing.size()) +
-           (differing.size() == 1 ? " cell differs\n" : " cells differ\n") + text;
+  const std::string rest = RestDifferenceLine(a.path, b.path);
+  text += rest;
+  if (request.gitPath) {
+    std::error_code error;
+    const uint64_t sizeA = fs::file_size(a.path, error), sizeB = fs::file_size(b.path, error);
+    if (sizeA != sizeB)
+      text += "size: " + std::to_string(sizeA) + " -> " + std::to_string(sizeB) + " bytes\n";
+    if (!text.empty())
+      text = *request.gitPath + ": " + std::to_string(differing.size()) +
+             (differing.size() == 1 ? " cell differs\n" : " cells differ\n") + text;
+  }
   if (const int written = WriteStandardOutput(text); written != kDone) return written;
   if (request.png) {
     if (const int started = StartPictures(); started != kDone) return started;

@@ -24,6 +24,10 @@ int Png(const PngRequest& request);
 int Export(const std::string& track, const std::optional<std::string>& outFile);
 int Import(const std::string& track, const std::string& textFile);  // "-" is standard input
 int Info(const std::string& track);
+// The text git shows for a track (diff.trk.textconv): the terrain as export writes it and a digest of
+// the rest of the file; a file that is no track gets one line saying so. Ends with 0 but for a failed
+// write.
+int TextConv(const std::string& track);
 
 struct DiffRequest {
   std::string a, b;

@@ -5,15 +5,19 @@
 //   brekko-track import TRACK TEXT|-
 //   brekko-track info TRACK
 //   brekko-track diff A B [--png OUT.png [--scale N] [--screen]]
+//   brekko-track textconv TRACK
 // Git calls `diff` as an external diff driver with seven arguments (PATH OLD HEX MODE NEW HEX MODE), nine
-// for a rename, or the path alone while it is unmerged.
+// for a rename, or the path alone while it is unmerged (with GIT_DIFF_PATH_COUNTER set, as for every
+// path it hands a driver).
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/command_line.h"
 #include "tools/brekko-track/commands.h"
 #include "base/posix_names.h"
 
@@ -27,7 +31,9 @@ constexpr std::string_view kUsage =
     "       brekko-track export TRACK [-o FILE]\n"
     "       brekko-track import TRACK TEXT|-\n"
     "       brekko-track info TRACK\n"
-    "       brekko-track diff A B [--png OUT.png] [--scale N] [--screen]\n";
+    "       brekko-track diff A B [--png OUT.png] [--scale N] [--screen]\n"
+    "       brekko-track textconv TRACK\n"
+    "       brekko-track --version\n";
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "brekko-track: %s\n%.*s", why.c_str(), static_cast<int>(kUsage.size()), kUsage.data());
@@ -96,6 +102,7 @@ int Run(const std::vector<std::string>& all) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
     return std::fflush(stdout) == 0 ? track_tool::kDone : kError;
   }
+  if (command == "--version") return track_tool::WriteStandardOutput(desktop::VersionText("brekko-track"));
   Words words;
   std::string why;
   if (!TakeWords({all.begin() + 1, all.end()}, command, words, why)) return Usage(why);
@@ -123,6 +130,10 @@ int Run(const std::vector<std::string>& all) {
     if (plain.size() != 2) return Usage("import needs a track and a text file (or - for standard input)");
     return track_tool::Import(plain[0], plain[1]);
   }
+  if (command == "textconv") {
+    if (plain.size() != 1) return Usage("textconv needs one track");
+    return track_tool::TextConv(plain[0]);
+  }
   if (command == "info") {
     if (plain.size() != 1) return Usage("info needs one track");
     return track_tool::Info(plain[0]);
@@ -137,7 +148,7 @@ int Run(const std::vector<std::string>& all) {
       request.gitPath = plain.size() == 9 ? plain[0] + " -> " + plain[7] : plain[0];
       request.a = plain[1];
       request.b = plain[4];
-    } else if (plain.size() == 1 && !words.png) {
+    } else if (plain.size() == 1 && !words.png && std::getenv("GIT_DIFF_PATH_COUNTER")) {
       // git names an unmerged path alone: there is nothing to compare yet.
       return track_tool::WriteStandardOutput(plain[0] + ": unmerged\n");
     } else if (plain.size() == 2) {

@@ -43,6 +43,8 @@ class Reader {
     }
     return c;
   }
+  // Takes the next byte without counting it as a column.
+  void Skip() { peeked_ = false; }
   int line() const { return line_; }
   int column() const { return column_; }
   bool Failed() const { return std::ferror(in_) != 0; }
@@ -53,6 +55,8 @@ class Reader {
   bool peeked_ = false;
   int line_ = 1, column_ = 1;
 };
+
+constexpr std::size_t kLongestTail = 64 * 1024;  // bytes read after the 30th line
 
 bool IsBlank(int c) {
   return c == ' ' || c == '\t';
@@ -77,6 +81,13 @@ std::optional<Terrain> ParseTerrainText(std::FILE* in, TextError& error) {
     error = {line, column, std::move(reason)};
     return std::nullopt;
   };
+  // A byte-order mark, as Notepad begins a text saved as UTF-8, is no part of the terrain.
+  if (text.Peek() == 0xEF) {
+    for (const int expected : {0xEF, 0xBB, 0xBF}) {
+      if (text.Peek() != expected) return fail(1, 1, "a byte-order mark cut short");
+      text.Skip();
+    }
+  }
   for (int row = 0; row < kMapRows; ++row) {
     int count = 0;
     for (;;) {
@@ -113,8 +124,9 @@ std::optional<Terrain> ParseTerrainText(std::FILE* in, TextError& error) {
       terrain[row * kMapColumns + count++] = static_cast<TileId>(value);
     }
   }
-  // Nothing but blanks may follow the 30th line.
-  for (;;) {
+  // Nothing but blanks may follow the 30th line, and only so many are read: an endless run of them (a
+  // pipe) ends the reading too.
+  for (std::size_t tail = 0; tail < kLongestTail; ++tail) {
     const int line = text.line(), column = text.column();
     const int c = text.Take();
     if (c == EOF) break;

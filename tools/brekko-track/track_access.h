@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/track_file.h"
 
@@ -28,5 +29,24 @@ struct FileFacts {
   bool restAllZero = true;  // bytes 0 to 900 and 1801, those the file has
 };
 std::optional<FileFacts> FactsOf(const std::string& path);
+
+// The bytes outside the terrain section, all of them to the end of the file, told by a digest: two
+// files whose digests differ differ there.
+struct Rest {
+  uint64_t size = 0;   // of the file
+  uint64_t bytes = 0;  // outside the terrain
+  uint64_t digest = 0;
+};
+std::optional<Rest> RestOf(const std::string& path);
+
+// The bytes outside the terrain that two files both have and hold differently: how many, and the
+// first few positions.
+struct RestDifference {
+  uint64_t count = 0;
+  std::vector<uint64_t> first;
+  uint64_t sizeA = 0, sizeB = 0;
+};
+inline constexpr std::size_t kFirstPositionsShown = 5;
+std::optional<RestDifference> CompareRest(const std::string& a, const std::string& b);
 
 }  // namespace track_tool
