@@ -17,6 +17,8 @@ void SmoothScaler::Prepare(const PictureLayout& layout,
   const uint32_t masks[3] = {map(0xFF0000) & ~black_, map(0x00FF00) & ~black_, map(0x0000FF) & ~black_};
   for (int c = 0; c < 3; ++c) shift_[c] = masks[c] ? std::countr_zero(masks[c]) : 0;
   columns_ = BlendSamples(layout.width, machine::kScreenWidth, timesAcross);
+  wideAbove_.assign(static_cast<std::size_t>(std::max(layout.width, 0)), 0);
+  wideBelow_.assign(static_cast<std::size_t>(std::max(layout.width, 0)), 0);
   rows_ = BlendSamples(layout.height, machine::kScreenHeight, timesDown);
 }
 
@@ -34,7 +36,17 @@ SDL_Rect SmoothScaler::Draw(int x1, int y1, int x2, int y2, const SourceRow& sou
   };
   const auto [left, right] = spanOf(columns_, x1, x2);
   const auto [top, bottom] = spanOf(rows_, y1, y2);
-  int loaded = -1;                  // the EGA row now in above_
+  // An EGA row's colors widened to window columns left..right - 1, mixed where two columns meet.
+  const auto widen = [&](int y, std::vector<uint32_t>& wide) {
+    const uint8_t* row = source(std::min(y, machine::kScreenHeight - 1));
+    for (int x = 0; x < machine::kScreenWidth; ++x) colors_[x] = palette_[row[x] & 0x0F];
+    for (int c = left; c < right; ++c) {
+      const BlendSample column = columns_[c];
+      wide[c] = column.next ? MixRgb(colors_[column.first], colors_[column.first + 1], column.next)
+                            : colors_[column.first];
+    }
+  };
+  int loaded = -1;                  // the EGA row widened in wideAbove_, the one after it in wideBelow_
   const uint32_t* drawn = nullptr;  // the window row drawn last, and its sample
   BlendSample drawnRow{-1, 0};
   for (int r = top; r < bottom; ++r) {
@@ -48,29 +60,19 @@ SDL_Rect SmoothScaler::Draw(int x1, int y1, int x2, int y2, const SourceRow& sou
     drawn = out;
     drawnRow = row;
     if (loaded != row.first) {
-      const uint8_t* a = source(row.first);
-      for (int x = 0; x < machine::kScreenWidth; ++x) {
-        above_[x] = palette_[a[x] & 0x0F];
-        aboveShown_[x] = Shown(above_[x]);
+      if (loaded >= 0 && row.first == loaded + 1) {
+        std::swap(wideAbove_, wideBelow_);
+      } else {
+        widen(row.first, wideAbove_);
       }
-      const uint8_t* b = source(std::min(row.first + 1, machine::kScreenHeight - 1));
-      for (int x = 0; x < machine::kScreenWidth; ++x) below_[x] = palette_[b[x] & 0x0F];
+      widen(row.first + 1, wideBelow_);
       loaded = row.first;
     }
+    // A window row inside one EGA row takes its colors alone; one between two mixes them.
     if (row.next == 0) {
-      // A window row inside one EGA row: most of its pixels take one color alone, no mixing for them.
-      for (int c = left; c < right; ++c) {
-        const BlendSample column = columns_[c];
-        out[c] = column.next ? Shown(MixRgb(above_[column.first], above_[column.first + 1], column.next))
-                             : aboveShown_[column.first];
-      }
-      continue;
-    }
-    for (int c = left; c < right; ++c) {
-      const BlendSample column = columns_[c];
-      const int next = std::min(column.first + 1, machine::kScreenWidth - 1);
-      out[c] = Shown(MixRgb(MixRgb(above_[column.first], above_[next], column.next),
-                            MixRgb(below_[column.first], below_[next], column.next), row.next));
+      for (int c = left; c < right; ++c) out[c] = Shown(wideAbove_[c]);
+    } else {
+      for (int c = left; c < right; ++c) out[c] = Shown(MixRgb(wideAbove_[c], wideBelow_[c], row.next));
     }
   }
   return {layout_.left + left, layout_.top + top, right - left, bottom - top};

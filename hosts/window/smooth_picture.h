@@ -44,8 +44,8 @@ class SmoothScaler {
            (rgb & 0xFF) << shift_[2];
   }
 
-  std::array<uint32_t, machine::kScreenWidth> above_{}, below_{};
-  std::array<uint32_t, machine::kScreenWidth> aboveShown_{};  // above_ in the target's format
+  std::array<uint32_t, machine::kScreenWidth> colors_{};  // an EGA row's colors as 0xRRGGBB
+  std::vector<uint32_t> wideAbove_, wideBelow_;           // two EGA rows widened to window columns
 };
 
 }  // namespace window_host
