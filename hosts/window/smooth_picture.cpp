@@ -37,9 +37,12 @@ SDL_Rect SmoothScaler::Draw(int x1, int y1, int x2, int y2, const SourceRow& sou
   const auto [left, right] = spanOf(columns_, x1, x2);
   const auto [top, bottom] = spanOf(rows_, y1, y2);
   // An EGA row's colors widened to window columns left..right - 1, mixed where two columns meet.
+  // Only the EGA columns those window columns show are looked up.
+  const int firstColumn = left < right ? columns_[left].first : 0;
+  const int endColumn = left < right ? std::min(columns_[right - 1].first + 2, machine::kScreenWidth) : 0;
   const auto widen = [&](int y, std::vector<uint32_t>& wide) {
     const uint8_t* row = source(std::min(y, machine::kScreenHeight - 1));
-    for (int x = 0; x < machine::kScreenWidth; ++x) colors_[x] = palette_[row[x] & 0x0F];
+    for (int x = firstColumn; x < endColumn; ++x) colors_[x] = palette_[row[x] & 0x0F];
     for (int c = left; c < right; ++c) {
       const BlendSample column = columns_[c];
       wide[c] = column.next ? MixRgb(colors_[column.first], colors_[column.first + 1], column.next)
