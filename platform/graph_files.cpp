@@ -78,7 +78,7 @@ FileRead FindSupportFile(std::string_view name, std::string_view ownMagic, std::
       continue;
     }
     if (read == FileRead::Ok && !own) continue;
-    if (!foreignPath.empty()) {
+    if (!foreignPath.empty() && read == FileRead::Ok) {
       std::fprintf(stderr, "%s is another program's file: using %s\n", foreignPath.c_str(),
                    path.c_str());
     }
