@@ -19,9 +19,9 @@ int16_t CurrentTile = 0;
 namespace {
 
 // The palette: 4 columns by 5 rows of 25 x 19 boxes, 40 pixels apart across and 30 down.
-constexpr int16_t kPanelColumns = 4, kPanelRows = 5;
+constexpr int16_t kPanelColumns = kPaletteColumns, kPanelRows = kPaletteRows;
 constexpr int16_t kBoxLeft = 20, kBoxTop = 60, kBoxPitchX = 40, kBoxPitchY = 30;
-constexpr int16_t kBoxWidth = 25, kBoxHeight = 19;
+constexpr int16_t kBoxWidth = kPaletteBoxWidth, kBoxHeight = kPaletteBoxHeight;
 constexpr int16_t kPictureOffsetX = 7, kPictureOffsetY = 5;  // a tile picture inside its box
 constexpr int16_t kPaletteRight = 164, kPaletteBottom = 198;
 
@@ -100,14 +100,50 @@ void SelectInPalette() {
   int16_t x = 0, y = 0;
   MouseGetPos(x, y);
   const std::optional<int16_t> cell = PanelCellAt(x, y);
-  if (!cell || !kPanelTiles[*cell]) return;
-  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), White);
-  SelectedCell = SelectionOfCell(*cell);
-  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), Red);
-  CurrentTile = *kPanelTiles[*cell];
+  if (cell) SelectPaletteCell(*cell);
 }
 
 }  // namespace
+
+int16_t PaletteBoxX(int16_t cell) {
+  return CellX(cell);
+}
+int16_t PaletteBoxY(int16_t cell) {
+  return CellY(cell);
+}
+
+bool PaletteCellHasBox(int16_t cell) {
+  return cell >= 0 && cell < kPanelColumns * kPanelRows && kPanelTiles[cell].has_value();
+}
+
+int16_t PaletteCellAt(int16_t x, int16_t y) {
+  const std::optional<int16_t> cell = PanelCellAt(x, y);
+  return cell && PaletteCellHasBox(*cell) ? *cell : int16_t{-1};
+}
+
+bool SelectPaletteCell(int16_t cell) {
+  if (!PaletteCellHasBox(cell)) return false;
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), White);
+  SelectedCell = SelectionOfCell(cell);
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), Red);
+  CurrentTile = *kPanelTiles[cell];
+  return true;
+}
+
+bool SelectPaletteTile(TileId tile) {
+  for (int16_t cell = 0; cell < kPanelColumns * kPanelRows; ++cell) {
+    if (kPanelTiles[cell] == tile) return SelectPaletteCell(cell);
+  }
+  return false;  // no box shows a byte above 18
+}
+
+bool InPalette(int16_t x, int16_t y) {
+  return PointInRect(kBoxLeft, kBoxTop, kPaletteRight, kPaletteBottom, x, y);
+}
+
+bool InGrid(int16_t x, int16_t y) {
+  return PointInRect(kGridLeft, kGridTop, kGridRight, kGridBottom, x, y);
+}
 
 void DrawGrid() {
   SetColor(White);

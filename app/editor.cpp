@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "app/editing_screen.h"
+#include "app/extended_editing.h"
+#include "app/file_commands.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
-#include "app/file_commands.h"
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -85,29 +86,34 @@ uint8_t PollFunctionKey() {
   return ReadKeyChar();              // the extended key's scan code
 }
 
+void RunCommandKey(uint8_t scanCode) {
+  switch (scanCode) {
+    case kF1:
+      LoadTerrain();
+      break;
+    case kF2:
+      SaveTerrain();
+      break;
+    case kF3:
+      if (Confirmed("Exit? (Y/N) ")) ShutDown();
+      break;
+    case kF4:
+      if (Confirmed("Clear Screen? (Y/N) ")) {
+        ClearTerrain();
+        DrawMap();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void EditorMain() {
   StartUp();
   if (!StartTrackFile.empty()) LoadTerrainFile(StartTrackFile);
+  if (ExtendedEditing) RunExtendedEditing();  // its own command loop, which ends as this one does
   for (;;) {
-    switch (PollFunctionKey()) {
-      case kF1:
-        LoadTerrain();
-        break;
-      case kF2:
-        SaveTerrain();
-        break;
-      case kF3:
-        if (Confirmed("Exit? (Y/N) ")) ShutDown();
-        break;
-      case kF4:
-        if (Confirmed("Clear Screen? (Y/N) ")) {
-          ClearTerrain();
-          DrawMap();
-        }
-        break;
-      default:
-        break;
-    }
+    RunCommandKey(PollFunctionKey());
     HandleMouse();
   }
 }

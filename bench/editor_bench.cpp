@@ -5,17 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/edit_history.h"
 #include "app/editing_screen.h"
 #include "app/editor.h"
+#include "app/extended_editing.h"
+#include "app/file_commands.h"
+#include "app/grid_stroke.h"
+#include "app/terrain_brush.h"
+#include "app/terrain_transitions.h"
 #include "app/terrain_map.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
-#include "app/file_commands.h"
 #include "hosts/headless/script_run.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
@@ -161,6 +167,112 @@ void BM_RewriteSparseTrack(benchmark::State& state) {
   fs::remove("sparse.trk");
 }
 BENCHMARK(BM_RewriteSparseTrack)->Unit(benchmark::kMicrosecond);
+
+// 1000 positions of the pointer over the whole grid, in ten sweeps from side to side, 10 ms apart: the
+// path of a drag, or of a pointer only moved; with the terrain brush switched on (B) first, if asked.
+script::Script PointerSweeps(bool buttonHeld, bool brush) {
+  script::Script s;
+  s.Wait(200);
+  if (brush) s.Key("B").Wait(10);
+  s.Move(112, 69).Wait(10).Click(script::Button::Left).Wait(10);  // tile 1
+  s.Move(205, 30).Wait(10);
+  if (buttonHeld) s.Press(script::Button::Left).Wait(10);
+  for (int i = 0; i < 1000; ++i) {
+    const int sweep = i / 100, step = i % 100;
+    const int x = 205 + (sweep % 2 == 0 ? step : 99 - step) * 385 / 99;
+    s.Move(x, 30 + sweep * 33 + step * 33 / 100).Wait(10);
+  }
+  if (buttonHeld) s.Release(script::Button::Left).Wait(10);
+  return s;
+}
+
+// The whole editor, start-up included (see BM_StartUpToCommandLoop), taking 1000 pointer positions:
+// a drag painting every cell on its way in extended editing, against the same moves with no button
+// held in extended editing and in the original.
+void BM_PointerPositions(benchmark::State& state, bool extended, bool buttonHeld, bool brush = false) {
+  TheFolder();
+  const script::Script events = PointerSweeps(buttonHeld, brush);
+  ExtendedEditing = extended;
+  int painted = 0;
+  for (auto _ : state) {
+    const auto outcome = script::Run(EditorMain, events);
+    benchmark::DoNotOptimize(outcome.scriptExhausted);
+    painted = static_cast<int>(std::count(TerrainMap.begin(), TerrainMap.end(), 1));
+  }
+  ExtendedEditing = false;
+  state.counters["cells_painted"] = painted;
+}
+BENCHMARK_CAPTURE(BM_PointerPositions, original_1000_moves, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerPositions, extended_1000_moves, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PointerPositions, extended_drag_1000_positions, true, true)
+    ->Unit(benchmark::kMicrosecond);
+// The same drag of water with the terrain brush on: each position rebuilds the coasts around the stroke.
+BENCHMARK_CAPTURE(BM_PointerPositions, brush_drag_1000_positions, true, true, true)
+    ->Unit(benchmark::kMicrosecond);
+
+// One undo of a fill of the whole grid: 900 cells back on the map and the screen.
+void BM_UndoAFullGridFill(benchmark::State& state) {
+  StartEditorByHand();
+  ClearEditHistory();
+  BeginEditStep();
+  FillGridArea({0, 0}, 9);
+  EndEditStep();
+  for (auto _ : state) {
+    UndoEditStep();
+    state.PauseTiming();
+    RedoEditStep();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoAFullGridFill)->Unit(benchmark::kMicrosecond);
+
+// A terrain of hills and lakes, every transition in place, as the brush finds a busy track.
+std::array<TileId, kMapCells> HillsAndLakes() {
+  terrain_transitions::Terrain classes{};
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const int col = cell % kMapColumns, row = cell / kMapColumns;
+    if ((col / 5 + row / 5) % 3 == 0 && col % 5 != 0 && row % 5 != 0) classes[cell] = 6;
+    if ((col / 5 + row / 5) % 3 == 1 && col % 5 > 1 && row % 5 > 1) classes[cell] = 1;
+  }
+  return terrain_transitions::Retile(classes);
+}
+
+void BM_RetileBusyTerrain(benchmark::State& state) {
+  const terrain_transitions::Terrain terrain = HillsAndLakes();
+  for (auto _ : state) benchmark::DoNotOptimize(terrain_transitions::Retile(terrain));
+}
+BENCHMARK(BM_RetileBusyTerrain)->Unit(benchmark::kMicrosecond);
+
+// One cell of a stroke over a busy terrain, painted hill top and ground by turns, without and with the
+// terrain brush: the brush's rebuild of the transitions is what the second costs more.
+void StrokeCells(benchmark::State& state, bool brush) {
+  StartEditorByHand();
+  ClearEditHistory();
+  const auto terrain = HillsAndLakes();
+  std::copy(terrain.begin(), terrain.end(), TerrainMap.begin());
+  DrawMap();
+  TerrainBrushOn = brush;
+  const GridCell cell{7, 12};
+  TileId tile = 6;
+  for (auto _ : state) {
+    BeginEditStep();
+    BeginBrushStroke();
+    const std::array<TileId, kMapCells> before = TerrainMap;
+    PaintMapCell(cell, tile);
+    RebuildTransitionsAfterPaint(before, tile);
+    EndEditStep();
+    tile = tile == 6 ? 0 : 6;
+  }
+  TerrainBrushOn = false;
+}
+void BM_StrokeCellPlain(benchmark::State& state) {
+  StrokeCells(state, false);
+}
+BENCHMARK(BM_StrokeCellPlain)->Unit(benchmark::kMicrosecond);
+void BM_StrokeCellWithBrush(benchmark::State& state) {
+  StrokeCells(state, true);
+}
+BENCHMARK(BM_StrokeCellWithBrush)->Unit(benchmark::kMicrosecond);
 
 // Not a timing: the most memory the process ever held, after every benchmark above ran.
 void BM_PeakResidentMemory(benchmark::State& state) {

@@ -3,9 +3,10 @@
 // without ever sleeping, all measured in one run so that the ratios hold on a busy machine: time from
 // start to the first presented frame, CPU and wake-ups while idle, CPU at 60 mouse moves a second, for a
 // burst of 1000 moves and for 100 paint clicks, and peak resident memory. Also the peak memory of the
-// editor on the script host.
+// editor on the script host, and extended editing's drag through 1000 positions beside 1000 moves.
 //   window_bench [IDLE_SECONDS]
 //   window_bench --first-frames ROUNDS [OTHER_EDITOR]   only the first frames, over more starts
+//   window_bench --extended-drag                          only extended editing's drag and moves
 // With BRKO_BENCH_SCALING=whole (or smooth) in the environment, the editor's window has that scaling.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -332,6 +333,56 @@ Figures MeasureWindow(const std::string& editor, const Xvfb& server, int idleSec
   return figures;
 }
 
+// Extended editing (switched on by the settings file): the CPU for 1000 moves over the grid with no
+// button held, and for a drag along the same 1000 positions that paints every cell on its way, in
+// alternating rounds with a new tile for each drag; medians of the rounds.
+struct DragFigures {
+  double movesCpuMs = -1, dragCpuMs = -1;
+};
+
+DragFigures MeasureExtendedDrag(const std::string& editor, const Xvfb& server, int rounds) {
+  const std::string folder = ScratchFolder();
+  fs::create_directories(folder + "/config/brekko-terrain");
+  std::ofstream(folder + "/config/brekko-terrain/window.conf") << "editing=extended\n";
+  Display* x = XOpenDisplay(server.display.c_str());
+  if (!x) std::exit(2);
+  XSetErrorHandler(IgnoreXErrors);
+  pid_t pid = -1;
+  if (StartUntilTitleShows(x, editor, folder, server, pid) < 0)
+    std::fprintf(stderr, "%s showed no title\n", editor.c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  auto cpuMsFor = [&](const std::vector<std::string>& steps) {
+    const double before = CpuSeconds(pid);
+    WaitFor(Spawn(steps, "", server.display));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return (CpuSeconds(pid) - before) * 1000.0;
+  };
+  std::vector<std::string> moves = {"xdotool"};
+  for (int i = 0; i < 1000; ++i) {
+    moves.insert(moves.end(),
+                 {"mousemove", std::to_string(420 + (i % 100) * 7), std::to_string(100 + (i / 100) * 70)});
+  }
+  std::vector<std::string> drag = {"xdotool", "mousemove", "420", "100", "mousedown", "1"};
+  drag.insert(drag.end(), moves.begin() + 1, moves.end());
+  drag.insert(drag.end(), {"mouseup", "1"});
+  // Palette boxes of tiles 1, 6, 2 and 3 (EGA (112,69), (152,69), (32,99), (72,99)) in the 1280 x 960 window.
+  const std::vector<std::pair<int, int>> tiles = {{225, 190}, {305, 190}, {65, 272}, {145, 272}};
+  std::vector<double> movesMs, dragMs;
+  for (int round = 0; round < rounds; ++round) {
+    const auto [tx, ty] = tiles[round % tiles.size()];
+    WaitFor(Spawn({"xdotool", "mousemove", std::to_string(tx), std::to_string(ty), "click", "1"}, "",
+                  server.display));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    movesMs.push_back(cpuMsFor(moves));
+    dragMs.push_back(cpuMsFor(drag));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  XCloseDisplay(x);
+  fs::remove_all(folder);
+  return {Median(movesMs), Median(dragMs)};
+}
+
 double ScriptHostPeakMemoryMB() {
   const std::string folder = ScratchFolder();
   std::ofstream(folder + "/session.txt")
@@ -351,6 +402,16 @@ void Row(const char* what, double ours, double floor, double naive, const char* 
 }
 
 }  // namespace
+
+void PrintExtendedDrag(const Xvfb& server) {
+  constexpr int kRounds = 5;
+  const DragFigures drag =
+      MeasureExtendedDrag(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, kRounds);
+  std::printf(
+      "Extended editing, medians of %d rounds: CPU for 1000 mouse moves %.2f ms, for a drag through the same "
+      "1000 positions %.2f ms: %.2fx\n",
+      kRounds, drag.movesCpuMs, drag.dragCpuMs, drag.movesCpuMs > 0 ? drag.dragCpuMs / drag.movesCpuMs : 0.0);
+}
 
 std::vector<std::string> FirstFramePrograms() {
   return {std::string(BRKO_BUILD_DIR) + "/brekko-terrain",
@@ -379,6 +440,11 @@ int FirstFramesOnly(int rounds, const char* otherEditor) {
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--first-frames") == 0)
     return FirstFramesOnly(std::max(1, std::atoi(argv[2])), argc > 3 ? argv[3] : nullptr);
+  if (argc > 1 && std::strcmp(argv[1], "--extended-drag") == 0) {
+    const Xvfb server;
+    PrintExtendedDrag(server);
+    return 0;
+  }
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const Xvfb server;
   const Figures ours = MeasureWindow(std::string(BRKO_BUILD_DIR) + "/brekko-terrain", server, idleSeconds);
@@ -406,5 +472,6 @@ int main(int argc, char** argv) {
   Row("peak resident memory", ours.peakMemoryMB, floor.peakMemoryMB, naive.peakMemoryMB, "MB");
   std::printf("\nPeak resident memory of the editor on the script host (brekko-script): %.2f MB\n",
               ScriptHostPeakMemoryMB());
+  PrintExtendedDrag(server);
   return 0;
 }

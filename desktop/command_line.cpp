@@ -22,6 +22,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return line;
       } else if (arg == "--tracks") {
         line.tracks = true;
+      } else if (arg == "--extended" || arg == "--no-extended") {
+        line.extendedEditing = arg == "--extended";
       } else {
         return fail("unknown option '" + std::string(arg) + "'");
       }
@@ -46,6 +48,13 @@ std::string HelpText(std::string_view program) {
          "  --tracks    with neither, work in your own tracks folder,\n"
          "              $XDG_DATA_HOME/brekko-terrain/tracks (~/.local/share/brekko-terrain/tracks),\n"
          "              made when first used\n"
+         "  --extended  extended editing: a held button paints every cell it passes, Shift+press\n"
+         "              fills an area, Ctrl+drag a rectangle, the middle button picks a cell's tile,\n"
+         "              Ctrl+Z undoes, Ctrl+Y or Ctrl+Shift+Z redoes, the arrow keys move the\n"
+         "              pointer cell by cell and Space presses, B switches the terrain brush,\n"
+         "              with which hill top, water and ground bring their slopes, corners and\n"
+         "              coasts (editing=extended in the settings file turns it on for every run)\n"
+         "  --no-extended  the original editing for this run, whatever the settings file says\n"
          "  --help      show this help and exit\n"
          "  --version   show the version and exit\n"
          "\n"

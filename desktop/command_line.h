@@ -1,5 +1,6 @@
 #pragma once
 // The desktop program's command line: brekko-terrain [OPTIONS] [FOLDER | FILE.trk].
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ struct CommandLine {
   Action action = Action::Run;
   std::string path;     // the folder or track file named; empty: none
   bool tracks = false;  // --tracks: without a path, work in the user's own tracks folder
+  // --extended or --no-extended, the last one given: extended editing on or off for this run, whatever
+  // the settings file says; nothing when neither was given.
+  std::optional<bool> extendedEditing;
   std::string problem;  // for Usage: what was wrong, in a few words
 };
 

@@ -1,6 +1,7 @@
-// Any stream of keys, text, mouse moves, presses and waits, played into the editor: no crash, no
-// sanitizer report, no hang, and every track file the run touches keeps the bytes outside its terrain
-// as they were. The input is a text script when it reads as one, else a compact byte code.
+// Any stream of keys, text, mouse moves, presses and waits, played into the editor, and again with
+// extended editing: no crash, no sanitizer report, no hang, and every track file the run touches keeps the
+// bytes outside its terrain as they were. The input is a text script when it reads as one, else a compact
+// byte code.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "fuzz_support.h"
 #include "hosts/headless/script_run.h"
 
@@ -94,20 +96,16 @@ bool IsNewTrackFile(const std::vector<uint8_t>& bytes) {
   return bytes[1801] == 0;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  fuzzing::EnterScratchFolder();
+// One run of the events on fresh files, in the original editor or with extended editing.
+void RunOnFreshFiles(const script::Script& events, bool extended) {
   fuzzing::RemoveTrackFiles();
   const std::map<std::string, std::vector<uint8_t>> existing = {
       {"a.trk", Pattern(1802, 3)}, {"short.trk", Pattern(1000, 5)}, {"long.trk", Pattern(2500, 9)}};
   for (const auto& [name, bytes] : existing) fuzzing::WriteFile(name, bytes);
 
-  auto parsed = script::Script::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  const script::Script events = parsed ? *parsed : DecodeBytes(data, size);
-  if (!IsSafeScript(events)) return -1;
-
+  ExtendedEditing = extended;
   const auto outcome = script::Run(EditorMain, events);
+  ExtendedEditing = false;
   fuzzing::Require(outcome.scriptExhausted || outcome.exitCode == 0 || outcome.exitCode == 255,
                    "the editor ends only when asked to");
 
@@ -120,5 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       fuzzing::Require(IsNewTrackFile(after), name + " is a whole new track file");
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::EnterScratchFolder();
+  auto parsed = script::Script::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  const script::Script events = parsed ? *parsed : DecodeBytes(data, size);
+  if (!IsSafeScript(events)) return -1;
+  RunOnFreshFiles(events, false);
+  RunOnFreshFiles(events, true);
   return 0;
 }

@@ -11,6 +11,8 @@ std::array<KeyStroke, kKeyboardBufferCapacity + 1> ring;
 int head = 0;
 int tail = 0;
 bool breakRaised = false;
+uint8_t shiftFlags = 0;
+bool controlLettersTaken = false;
 
 struct NamedKey {
   std::string_view name;
@@ -44,7 +46,15 @@ uint8_t ScanCodeOf(char c) {
 
 }  // namespace
 
+bool IsControlLetter(KeyStroke key) {
+  if (key.character < 1 || key.character > 26) return false;
+  return key == *ControlLetterStroke(static_cast<char>('a' + key.character - 1));
+}
+
 bool PushKey(KeyStroke key) {
+  // Ctrl with a letter reaches only a program that asked for it; Enter, Tab and Backspace, which share
+  // their characters with Ctrl+M, Ctrl+I and Ctrl+H, have scan codes of their own.
+  if (!controlLettersTaken && IsControlLetter(key)) return false;
   const int next = (tail + 1) % static_cast<int>(ring.size());
   if (next == head) return false;
   ring[tail] = key;
@@ -69,6 +79,26 @@ KeyStroke PopKey() {
 
 void ClearKeyboard() {
   head = tail = 0;
+}
+
+void SetShiftFlags(uint8_t flags) {
+  shiftFlags = flags;
+}
+uint8_t ShiftFlags() {
+  return shiftFlags;
+}
+
+void TakeControlLetters(bool take) {
+  controlLettersTaken = take;
+}
+bool ControlLettersTaken() {
+  return controlLettersTaken;
+}
+
+std::optional<KeyStroke> ControlLetterStroke(char letter) {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (lower < 'a' || lower > 'z') return std::nullopt;
+  return KeyStroke{static_cast<uint8_t>(lower - 'a' + 1), ScanCodeOf(lower)};
 }
 
 void RaiseBreak() {
@@ -115,6 +145,7 @@ std::optional<KeyStroke> KeyStrokeForName(std::string_view name) {
     if (key.name == name) return key.stroke;
   }
   if (const auto modified = ModifiedFunctionKey(name)) return modified;
+  if (name.size() == 6 && name.starts_with("Ctrl+")) return ControlLetterStroke(name[5]);
   if (name.size() == 1) return KeyStrokeForChar(name[0]);
   return std::nullopt;
 }

@@ -17,6 +17,8 @@ void PowerOn(const Config& config) {
   ClearVideo();
   ClearKeyboard();
   ClearBreak();
+  SetShiftFlags(0);
+  TakeControlLetters(false);
   ResetMouseHardware(config.mouseDriverInstalled);
   SpeakerOff();
   ResetMemory(config.memoryBytes);

@@ -20,16 +20,17 @@ struct DriverState {
   int x = 0, y = 0;
   // 0 shows the cursor; each hide takes one off, each show adds one back, never above 0.
   int hideCount = -1;
-  std::array<bool, kMouseButtonCount> down{};
-  std::array<uint16_t, kMouseButtonCount> presses{};
-  std::array<int, kMouseButtonCount> lastPressX{}, lastPressY{};
+  std::array<bool, kTrackedButtonCount> down{};
+  std::array<uint16_t, kTrackedButtonCount> presses{}, releases{};
+  std::array<int, kTrackedButtonCount> lastPressX{}, lastPressY{}, lastReleaseX{}, lastReleaseY{};
   uint64_t cursorChanges = 0;
 };
 
 DriverState driver;
 
 uint16_t ButtonBits() {
-  return static_cast<uint16_t>((driver.down[0] ? 1 : 0) | (driver.down[1] ? 2 : 0));
+  return static_cast<uint16_t>((driver.down[0] ? 1 : 0) | (driver.down[1] ? 2 : 0) |
+                               (driver.down[2] ? 4 : 0));
 }
 
 void SetPosition(int x, int y) {
@@ -59,6 +60,7 @@ void MouseDriverInterrupt(Registers& regs) {
       SetHideCount(-1);
       SetPosition(kScreenWidth / 2, kScreenHeight / 2);
       driver.presses.fill(0);
+      driver.releases.fill(0);
       regs.ax = 0xFFFF;
       regs.bx = kMouseButtonCount;
       break;
@@ -79,11 +81,24 @@ void MouseDriverInterrupt(Registers& regs) {
     case 5: {  // press information for one button, and the count starts again
       const uint16_t button = regs.bx;
       regs.ax = ButtonBits();
-      if (button < kMouseButtonCount) {
+      if (button < kTrackedButtonCount) {
         regs.bx = driver.presses[button];
         regs.cx = static_cast<uint16_t>(driver.lastPressX[button]);
         regs.dx = static_cast<uint16_t>(driver.lastPressY[button]);
         driver.presses[button] = 0;
+      } else {
+        regs.bx = 0;
+      }
+      break;
+    }
+    case 6: {  // release information for one button, and the count starts again
+      const uint16_t button = regs.bx;
+      regs.ax = ButtonBits();
+      if (button < kTrackedButtonCount) {
+        regs.bx = driver.releases[button];
+        regs.cx = static_cast<uint16_t>(driver.lastReleaseX[button]);
+        regs.dx = static_cast<uint16_t>(driver.lastReleaseY[button]);
+        driver.releases[button] = 0;
       } else {
         regs.bx = 0;
       }
@@ -97,11 +112,15 @@ void MouseDriverInterrupt(Registers& regs) {
 void MouseMovedTo(int x, int y) { SetPosition(x, y); }
 
 void MouseButtonChanged(int button, bool down) {
-  if (button < 0 || button >= kMouseButtonCount) return;
+  if (button < 0 || button >= kTrackedButtonCount) return;
   if (down && !driver.down[button]) {
     if (driver.presses[button] < 0xFFFF) ++driver.presses[button];
     driver.lastPressX[button] = driver.x;
     driver.lastPressY[button] = driver.y;
+  } else if (!down && driver.down[button]) {
+    if (driver.releases[button] < 0xFFFF) ++driver.releases[button];
+    driver.lastReleaseX[button] = driver.x;
+    driver.lastReleaseY[button] = driver.y;
   }
   driver.down[button] = down;
 }

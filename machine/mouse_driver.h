@@ -9,8 +9,13 @@ struct Registers {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
-inline constexpr int kMouseButtonCount = 2;  // 0 left, 1 right
+inline constexpr int kMouseButtonCount = 2;  // 0 left, 1 right: what a reset reports
+// The middle button, 2, is counted as well and shows as bit 2 of the button state; programs that ask only
+// for the first two never see it.
+inline constexpr int kMiddleButton = 2;
+inline constexpr int kTrackedButtonCount = 3;
 
+// Software interrupt 33h: functions 0 to 6 (6: release information, as 5 gives presses).
 // Software interrupt 33h. With no driver installed nothing answers: AX comes back 0 from function 0.
 void MouseDriverInterrupt(Registers& regs);
 

@@ -18,6 +18,7 @@ constexpr uint16_t kHideCursor = 2;
 constexpr uint16_t kGetPosition = 3;
 constexpr uint16_t kSetPosition = 4;
 constexpr uint16_t kPressInformation = 5;
+constexpr uint16_t kReleaseInformation = 6;
 
 void CallFunction(uint16_t function) {
   uint16_t ax = function, bx = 0, cx = 0, dx = 0;
@@ -95,6 +96,41 @@ bool MouseButtonPressed(int16_t button) {
   uint16_t ax = kPressInformation, bx = static_cast<uint16_t>(button), cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
   return bx != 0;
+}
+
+uint16_t MouseGetState(int16_t& x, int16_t& y) {
+  if (!MousePresent) {
+    x = SoftCursorX;
+    y = SoftCursorY;
+    return 0;
+  }
+  uint16_t ax = kGetPosition, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  x = static_cast<int16_t>(cx);
+  y = static_cast<int16_t>(dx);
+  return bx;
+}
+
+namespace {
+
+bool ButtonInformation(uint16_t function, int16_t button, int16_t& x, int16_t& y) {
+  if (!MousePresent) return false;
+  uint16_t ax = function, bx = static_cast<uint16_t>(button), cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  if (bx == 0) return false;
+  x = static_cast<int16_t>(cx);
+  y = static_cast<int16_t>(dx);
+  return true;
+}
+
+}  // namespace
+
+bool MouseButtonPressedAt(int16_t button, int16_t& x, int16_t& y) {
+  return ButtonInformation(kPressInformation, button, x, y);
+}
+
+bool MouseButtonReleasedAt(int16_t button, int16_t& x, int16_t& y) {
+  return ButtonInformation(kReleaseInformation, button, x, y);
 }
 
 bool PointInRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t px, int16_t py) {

@@ -9,6 +9,11 @@
 // Keyboard. An extended key reads as 0, then its scan code.
 bool KeyWaiting();  // never waits; true while a key, or the second half of an extended key, waits
 uint8_t ReadKeyChar();
+// The BIOS shift flags: the modifier keys held now (machine::kCtrlHeld and the rest).
+uint8_t KeyboardShiftFlags();
+// Asks the keyboard for the control characters of Ctrl with a letter (Ctrl+Z reads as 26), which a
+// program that never asks does not get.
+void TakeControlLetterKeys(bool take);
 
 // Speaker and time.
 void Sound(uint16_t hz);

@@ -80,3 +80,12 @@ uint8_t ReadKeyChar() {
   if (key.character == 0) pendingScanCode = key.scanCode;
   return key.character;
 }
+
+uint8_t KeyboardShiftFlags() {
+  runtime::PumpHost();
+  return machine::ShiftFlags();
+}
+
+void TakeControlLetterKeys(bool take) {
+  machine::TakeControlLetters(take);
+}

@@ -59,6 +59,12 @@ Script& Script::Add(const Event& event) {
   return *this;
 }
 
+Script& Script::Hold(uint8_t shiftFlags) {
+  Event event = At(Event::Kind::Modifiers);
+  event.shiftFlags = shiftFlags;
+  return Add(event);
+}
+
 Script& Script::Click(Button button) { return Press(button).Release(button); }
 
 Script& Script::Wait(uint32_t ms) {
@@ -85,7 +91,24 @@ std::string_view NextWord(std::string_view& rest) {
 std::optional<Button> ParseButton(std::string_view word) {
   if (word == "left") return Button::Left;
   if (word == "right") return Button::Right;
+  if (word == "wheel") return Button::Middle;  // the middle button, the wheel pressed down
   return std::nullopt;
+}
+
+std::optional<uint8_t> ParseModifiers(std::string_view rest) {
+  uint8_t flags = 0;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    if (word == "shift") {
+      flags |= machine::kLeftShiftHeld;
+    } else if (word == "ctrl") {
+      flags |= machine::kCtrlHeld;
+    } else if (word == "alt") {
+      flags |= machine::kAltHeld;
+    } else if (word != "none") {
+      return std::nullopt;
+    }
+  }
+  return flags;
 }
 
 }  // namespace
@@ -122,10 +145,14 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
       script.Move(x, y);
     } else if (verb == "press" || verb == "release" || verb == "click") {
       const auto button = ParseButton(NextWord(rest));
-      if (!button) return fail("the button is left or right");
+      if (!button) return fail("the button is left, right or wheel (the middle button)");
       if (verb == "press") script.Press(*button);
       if (verb == "release") script.Release(*button);
       if (verb == "click") script.Click(*button);
+    } else if (verb == "hold") {
+      const auto flags = ParseModifiers(rest);
+      if (!flags) return fail("hold takes shift, ctrl, alt or none");
+      script.Hold(*flags);
     } else if (verb == "wait") {
       int ms = 0;
       if (!ParseNumber(NextWord(rest), ms) || ms < 0) return fail("wait takes milliseconds");

@@ -5,7 +5,9 @@
 //   key F2            a key by name (see machine::KeyStrokeForName)
 //   text my track     each character typed in turn
 //   move 201 26       the mouse moves to a screen pixel
-//   press left        a button goes down (left or right); release right; click left (down, then up)
+//   press left        a button goes down (left, right, or wheel: the middle one); release right; click
+//                     left (down, then up)
+//   hold ctrl shift   from now these modifier keys are held (shift, ctrl, alt), and no others; hold none
 //   wait 3000         the next events come so many milliseconds later
 #include <cstdint>
 #include <optional>
@@ -17,15 +19,16 @@
 
 namespace script {
 
-enum class Button { Left = 0, Right = 1 };
+enum class Button { Left = 0, Right = 1, Middle = 2 };
 
 struct Event {
-  enum class Kind { Key, Move, ButtonDown, ButtonUp };
+  enum class Kind { Key, Move, ButtonDown, ButtonUp, Modifiers };
   Kind kind = Kind::Key;
   uint32_t atMs = 0;
   machine::KeyStroke key{};
   int x = 0, y = 0;
   int button = 0;
+  uint8_t shiftFlags = 0;  // for Modifiers: the BIOS shift flags from now on
 };
 
 class Script {
@@ -38,6 +41,8 @@ class Script {
   Script& Release(Button button);
   Script& Click(Button button);
   Script& Wait(uint32_t ms);
+  // From now the modifier keys of these BIOS shift flags are held (machine::kCtrlHeld...), and no others.
+  Script& Hold(uint8_t shiftFlags);
 
   const std::vector<Event>& Events() const { return events_; }
   uint32_t EndMs() const { return nowMs_; }

@@ -42,11 +42,14 @@ bool DeliverDueEvents() {
     const Event& event = state.events[state.next];
     switch (event.kind) {
       case Event::Kind::Key:
-        if (!machine::PushKey(event.key)) return delivered;
+        // A key the buffer refuses although it has room (Ctrl with a letter, not asked for) is gone.
+        if (!machine::PushKey(event.key) && machine::KeysInBuffer() == machine::kKeyboardBufferCapacity)
+          return delivered;
         break;
       case Event::Kind::Move: machine::MouseMovedTo(event.x, event.y); break;
       case Event::Kind::ButtonDown: machine::MouseButtonChanged(event.button, true); break;
       case Event::Kind::ButtonUp: machine::MouseButtonChanged(event.button, false); break;
+      case Event::Kind::Modifiers: machine::SetShiftFlags(event.shiftFlags); break;
     }
     ++state.next;
     delivered = true;

@@ -38,7 +38,17 @@
   // ---- Events for the program --------------------------------------------------------------------
   const queue = [];
   let wake = null;
-  const kKey = 1, kMove = 2, kButton = 3, kBreak = 4;
+  const kKey = 1, kMove = 2, kButton = 3, kBreak = 4, kModifiers = 5;
+
+  // The modifier keys held, as the machine's shift flags: 2 Shift, 4 Ctrl, 8 Alt. Every key and pointer
+  // event tells them, so the program sees them as they were at each press.
+  let shiftFlags = 0;
+  function noteModifiers(event) {
+    const flags = (event.shiftKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0);
+    if (flags === shiftFlags) return;
+    shiftFlags = flags;
+    queueEvent({ kind: kModifiers, a: flags });
+  }
 
   function queueEvent(event) {
     if (stats.ended) return;
@@ -70,7 +80,8 @@
     }
     if (Object.hasOwn(kNamedKeys, key)) return kNamedKeys[key];
     if (key.length === 1 && key >= ' ' && key <= '~') {
-      if (event.ctrlKey && !event.altKey) return null;
+      // Ctrl+Z and Ctrl+Y are extended editing's undo and redo (the machine drops them for the original).
+      if (event.ctrlKey && !event.altKey) return /^[zy]$/i.test(key) ? `Ctrl+${key.toUpperCase()}` : null;
       return key === ' ' ? 'Space' : key;
     }
     return null;
@@ -86,6 +97,7 @@
   // A key the page or the program takes is the page's alone: the browser does nothing with it.
   function onKeyDown(event) {
     if (stats.ended || event.isComposing) return;
+    noteModifiers(event);
     startAudio();
     if (isScreenShot(event)) {
       if (event.key === 'PrintScreen') printScreenDown = true;
@@ -104,6 +116,7 @@
 
   // Some systems keep PrintScreen's press for themselves and let the page see only its release.
   function onKeyUp(event) {
+    if (!stats.ended) noteModifiers(event);
     if (stats.ended || event.key !== 'PrintScreen') return;
     if (!printScreenDown) saveScreenShot();
     printScreenDown = false;
@@ -121,15 +134,16 @@
     };
   }
 
-  let buttonsDown = 0; // bit 0 left, bit 1 right: the pointer's own bits for them
+  let buttonsDown = 0; // bit 0 left, bit 1 right, bit 2 middle: the pointer's own bits for them
 
   function onPointer(event) {
     if (stats.ended) return;
     const at = pixelAt(event);
+    noteModifiers(event);
     queueEvent({ kind: kMove, a: at.x, b: at.y });
     // A second button pressed while one is held arrives as a move: the button bits tell every change.
-    const buttons = event.buttons & 3;
-    for (let button = 0; button < 2; ++button) {
+    const buttons = event.buttons & 7;
+    for (let button = 0; button < 3; ++button) {
       const bit = 1 << button;
       if ((buttons & bit) !== (buttonsDown & bit)) {
         queueEvent({ kind: kButton, a: button, b: buttons & bit ? 1 : 0 });
@@ -505,6 +519,37 @@
     idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
   };
 
+  // ---- Extended editing: a setting the browser remembers, given to the program as it starts ---------
+  const kExtendedSetting = 'brekko-terrain.editing';
+  const extendedBox = byId('extended');
+  function storedEditing() {
+    try {
+      return localStorage.getItem(kExtendedSetting);
+    } catch (error) {
+      return null; // storage refused: the original editing
+    }
+  }
+  extendedBox.checked = storedEditing() === 'extended';
+  if (extendedBox.checked) Module.arguments = [...(Module.arguments || []), '--extended'];
+  let restartConfirmed = false;
+  // The editor starts again with the new setting; work the grid would lose is asked about first.
+  extendedBox.addEventListener('change', () => {
+    if (unsavedWork && !confirm('The grid has changes not saved into a track file. Start the editor again '
+      + 'and lose them?')) {
+      extendedBox.checked = !extendedBox.checked;
+      return;
+    }
+    try {
+      localStorage.setItem(kExtendedSetting, extendedBox.checked ? 'extended' : 'original');
+    } catch (error) {
+      say('The browser keeps no settings here: extended editing cannot be switched.');
+      extendedBox.checked = !extendedBox.checked;
+      return;
+    }
+    restartConfirmed = true;
+    whenSaved().then(() => location.reload());
+  });
+
   Module.preInit = [...(Module.preInit || []), readTrackFolder];
   // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
@@ -518,6 +563,8 @@
     screenCanvas.addEventListener(type, onPointer);
   }
   monitor.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The middle button is the editor's, not the browser's scrolling.
+  screenCanvas.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); });
   byId('fullscreen').addEventListener('click', toggleFullScreen);
   byId('upload').addEventListener('change', (event) => {
     addTracks([...event.target.files]).finally(() => { event.target.value = ''; });
@@ -537,7 +584,7 @@
   });
   // Leaving now would lose the grid's changes, or the save still being made: the browser asks first.
   window.addEventListener('beforeunload', (event) => {
-    if (!unsavedWork && !saving && !saveAgain) return;
+    if ((!unsavedWork || restartConfirmed) && !saving && !saveAgain) return;
     event.preventDefault();
     event.returnValue = '';
   });

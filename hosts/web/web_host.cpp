@@ -18,13 +18,13 @@ namespace web_host {
 namespace {
 
 // What the page queued, as its script encodes it.
-enum class EventKind : int { None = 0, Key = 1, Move = 2, Button = 3, Break = 4 };
+enum class EventKind : int { None = 0, Key = 1, Move = 2, Button = 3, Break = 4, Modifiers = 5 };
 
 constexpr int kKeyNameBytes = 32;
 
 struct PageEvent {
   int kind = 0;
-  int a = 0, b = 0;  // the position of a move; the button and whether it went down
+  int a = 0, b = 0;  // the position of a move; the button and whether it went down; the shift flags
   char keyName[kKeyNameBytes] = {};
 };
 
@@ -76,11 +76,14 @@ bool TakeIn(const PageEvent& event) {
       machine::MouseMovedTo(event.a, event.b);
       return true;
     case EventKind::Button:
-      if (event.a < 0 || event.a >= machine::kMouseButtonCount) return false;
+      if (event.a < 0 || event.a >= machine::kTrackedButtonCount) return false;
       machine::MouseButtonChanged(event.a, event.b != 0);
       return true;
     case EventKind::Break:
       machine::RaiseBreak();
+      return true;
+    case EventKind::Modifiers:
+      machine::SetShiftFlags(static_cast<uint8_t>(event.a));
       return true;
     case EventKind::None:
       break;

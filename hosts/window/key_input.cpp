@@ -67,6 +67,10 @@ bool IsFunctionKey(SDL_Keycode key) {
 }  // namespace
 
 std::optional<machine::KeyStroke> KeyStrokeForKey(SDL_Keycode key, uint16_t modifiers) {
+  // Ctrl with a letter (not with Alt, which is AltGr on many layouts) types a control character, which
+  // the keyboard keeps for a program that asked for them.
+  const bool ctrlOnly = (modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0;
+  if (ctrlOnly && key >= SDLK_a && key <= SDLK_z) return machine::ControlLetterStroke(static_cast<char>(key));
   const auto name = NameOf(key, modifiers);
   if (!name) return std::nullopt;
   if (IsFunctionKey(key))

@@ -10,7 +10,8 @@
 
 namespace window_host {
 
-// The key stroke of a pressed key that types no text; nothing for keys that type or mean nothing.
+// The key stroke of a pressed key that types no text, and of Ctrl with a letter; nothing for keys that
+// type or mean nothing.
 std::optional<machine::KeyStroke> KeyStrokeForKey(SDL_Keycode key, uint16_t modifiers);
 
 // Puts the printable ASCII characters of typed text into the keyboard buffer; others are not on the

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "app/track_file.h"
 #include "desktop/command_line.h"
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
+#include "hosts/window/remembered_window.h"
 #include "hosts/window/windows_console.h"
 #include "machine/machine.h"
 #include "platform/graph.h"
@@ -60,6 +62,7 @@ int Run(int argc, char** argv) {
     return desktop::kUsageExitCode;
   }
   StartTrackFile = place.trackFile;
+  ExtendedEditing = line.extendedEditing.value_or(window_host::RememberedWindow().extendedEditing);
   SetSupportFileFolders(desktop::ProgramDataFolders());
   machine::PowerOn();
   const int code = RunProgram(EditorMain);

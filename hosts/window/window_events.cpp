@@ -29,7 +29,16 @@ void MoveMouse(Display& display, int wx, int wy) {
 int MachineButton(uint8_t sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 0;
   if (sdlButton == SDL_BUTTON_RIGHT) return 1;
+  if (sdlButton == SDL_BUTTON_MIDDLE) return machine::kMiddleButton;
   return -1;
+}
+
+// The BIOS shift flags of SDL's modifier state, which each key event carries as it was at that key.
+uint8_t ShiftFlagsOf(uint16_t mod) {
+  return static_cast<uint8_t>(((mod & KMOD_RSHIFT) ? machine::kRightShiftHeld : 0) |
+                              ((mod & KMOD_LSHIFT) ? machine::kLeftShiftHeld : 0) |
+                              ((mod & KMOD_CTRL) ? machine::kCtrlHeld : 0) |
+                              ((mod & KMOD_ALT) ? machine::kAltHeld : 0));
 }
 
 // A key press that the host keeps for itself, or that is the Ctrl+Break of the machine. True when taken.
@@ -99,7 +108,11 @@ bool TakeIn(Display& display, const SDL_Event& event) {
           break;
       }
       return false;
+    case SDL_KEYUP:
+      machine::SetShiftFlags(ShiftFlagsOf(event.key.keysym.mod));
+      return false;
     case SDL_KEYDOWN:
+      machine::SetShiftFlags(ShiftFlagsOf(event.key.keysym.mod));
       if (HostKey(display, event.key)) return true;
       if (const auto stroke = KeyStrokeForKey(event.key.keysym.sym, event.key.keysym.mod)) {
         machine::PushKey(*stroke);

@@ -76,6 +76,9 @@ std::optional<WindowSettings> ParseWindowSettings(std::string_view text, int* ba
         settings.scaling = Scaling::Smooth;
       else
         return bad();
+    } else if (key == "editing") {
+      if (value != "extended" && value != "original") return bad();
+      settings.extendedEditing = value == "extended";
     } else if (key.empty()) {
       return bad();
     }
@@ -108,6 +111,8 @@ std::string FormatWindowSettings(const WindowSettings& settings) {
   if (settings.size) out << "width=" << settings.size->width << "\nheight=" << settings.size->height << "\n";
   out << "fullscreen=" << (settings.fullScreen ? "yes" : "no") << "\n"
       << "scaling=" << ScalingName(settings.scaling) << "\n";
+  // Written only when the player put it there, so the file of an original editor stays as it was.
+  if (settings.extendedEditing) out << "editing=extended\n";
   return out.str();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the window remembers from one run to the next, in $XDG_CONFIG_HOME/brekko-terrain/window.conf
-// (~/.config/... when XDG_CONFIG_HOME is unset): its size, whether it was full screen, and how the
-// picture is scaled. Lines of key=value; # begins a comment; keys this version does not know are
-// skipped. A file that cannot be read as settings is ignored, with one line on standard error.
+// (~/.config/... when XDG_CONFIG_HOME is unset): its size, whether it was full screen, how the
+// picture is scaled, and the editor's one setting of its own, editing=extended. Lines of key=value; # begins
+// a comment; keys this version does not know are skipped. A file that cannot be read as settings is ignored,
+// with one line on standard error.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ struct WindowSettings {
   std::optional<WindowSize> size;  // the window's size when it was last not full screen
   bool fullScreen = false;
   Scaling scaling = Scaling::Crisp;
+  bool extendedEditing = false;  // editing=extended (the default is editing=original)
   bool operator==(const WindowSettings&) const = default;
 };
 

@@ -187,6 +187,14 @@ void EditorWindow::Key(const std::string& keys) {
   Xdotool({"key", "--delay", "40", keys});
 }
 
+void EditorWindow::KeyDown(const std::string& key) {
+  Xdotool({"keydown", key});
+}
+
+void EditorWindow::KeyUp(const std::string& key) {
+  Xdotool({"keyup", key});
+}
+
 void EditorWindow::Type(const std::string& text) {
   Xdotool({"type", "--delay", "40", text});
 }

@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-inline constexpr int kLeftButton = 1, kRightButton = 3;  // X button numbers
+inline constexpr int kLeftButton = 1, kMiddleButton = 2, kRightButton = 3;  // X button numbers
 
 // How the editor is started: which executable (empty: the one just built), its arguments, and the folder
 // it starts in (empty: the test's current directory).
@@ -90,6 +90,8 @@ class EditorWindow {
   void Release(int button = kLeftButton);
   void Key(const std::string& keys);  // xdotool key names: "F3", "y", "Print", "ctrl+c"
   void Type(const std::string& text);
+  void KeyDown(const std::string& key);  // a key held down until KeyUp: "Shift_L", "Control_L"
+  void KeyUp(const std::string& key);
   bool RequestClose();  // the window manager's close button
   void Focus();         // gives the window the keyboard again, as a click on it would
 

@@ -3,7 +3,9 @@
 #include <sstream>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "hosts/headless/script_run.h"
+#include "machine/keyboard.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {
@@ -22,13 +24,31 @@ std::string XdotoolKeyName(const std::string& name) {
   if (name == "Del") return "Delete";
   if (name == "Space") return "space";
   for (const auto& [ours, theirs] : {std::pair{"Shift+", "shift+"}, {"Ctrl+", "ctrl+"}, {"Alt+", "alt+"}}) {
-    if (name.rfind(ours, 0) == 0) return theirs + XdotoolKeyName(name.substr(std::string(ours).size()));
+    if (name.rfind(ours, 0) != 0) continue;
+    std::string key = name.substr(std::string(ours).size());
+    // A capital letter's key sym would add Shift: Ctrl+Z is the z key.
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    return theirs + XdotoolKeyName(key);
   }
   return name;
 }
 
 script::Button ScriptButton(int xButton) {
+  if (xButton == kMiddleButton) return script::Button::Middle;
   return xButton == kRightButton ? script::Button::Right : script::Button::Left;
+}
+
+uint8_t ShiftFlagsOf(const std::string& modifiers) {
+  return static_cast<uint8_t>((modifiers.find("shift") != std::string::npos ? machine::kLeftShiftHeld : 0) |
+                              (modifiers.find("ctrl") != std::string::npos ? machine::kCtrlHeld : 0));
+}
+
+// The xdotool key names of the modifiers held: Shift_L and Control_L.
+std::vector<std::string> XdotoolModifierKeys(const std::string& modifiers) {
+  std::vector<std::string> keys;
+  if (modifiers.find("shift") != std::string::npos) keys.emplace_back("Shift_L");
+  if (modifiers.find("ctrl") != std::string::npos) keys.emplace_back("Control_L");
+  return keys;
 }
 
 }  // namespace
@@ -38,7 +58,7 @@ bool SeedFolder(const support::ScratchDir& dir, const Files& files) {
   return true;
 }
 
-machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files) {
+machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files, bool extended) {
   const support::ScratchDir dir;
   SeedFolder(dir, files);
   script::Script actions;
@@ -66,14 +86,20 @@ machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& fi
       case Step::Kind::Pause:
         actions.Wait(static_cast<uint32_t>(step.x));
         break;
+      case Step::Kind::Hold:
+        actions.Hold(ShiftFlagsOf(step.what));
+        break;
     }
     actions.Wait(kStepMs);
   }
+  ExtendedEditing = extended;
   script::Run(EditorMain, actions);
+  ExtendedEditing = false;
   return machine::CaptureScreen(false);
 }
 
 void Play(EditorWindow& window, const Step& step) {
+  static std::string held;  // the modifiers the window has been given down, for the next Hold
   switch (step.kind) {
     case Step::Kind::Key:
       window.Key(XdotoolKeyName(step.what));
@@ -94,6 +120,11 @@ void Play(EditorWindow& window, const Step& step) {
       window.Release(step.button);
       break;
     case Step::Kind::Pause:
+      break;
+    case Step::Kind::Hold:
+      for (const std::string& key : XdotoolModifierKeys(held)) window.KeyUp(key);
+      for (const std::string& key : XdotoolModifierKeys(step.what)) window.KeyDown(key);
+      held = step.what;
       break;
   }
 }
@@ -116,7 +147,7 @@ testing::AssertionResult SideBySide::Do(const std::vector<Step>& steps) {
 }
 
 testing::AssertionResult SideBySide::Compare() {
-  const machine::RgbImage expected = ScriptedScreen(played_, files_);
+  const machine::RgbImage expected = ScriptedScreen(played_, files_, extended_);
   shot_ = window_.ShotWhen(
       [&](const machine::RgbImage& image) { return static_cast<bool>(SameScreen(image, expected)); });
   auto same = SameScreen(shot_, expected);

@@ -16,9 +16,10 @@
 namespace e2e {
 
 struct Step {
-  enum class Kind { Key, Text, Click, Move, Press, Release, Pause };
+  enum class Kind { Key, Text, Click, Move, Press, Release, Pause, Hold };
   Kind kind = Kind::Key;
-  std::string what;  // a key name as machine::KeyStrokeForName knows it, or the text typed
+  std::string what;  // a key name as machine::KeyStrokeForName knows it, the text typed, or for Hold the
+                     // modifier keys held from now: "", "shift", "ctrl" or "ctrl shift"
   int x = 0, y = 0;  // EGA pixel of a click or a move
   int button = kLeftButton;
 };
@@ -46,14 +47,19 @@ inline Step PressStep(int button = kLeftButton) {
 inline Step ReleaseStep(int button = kLeftButton) {
   return {Step::Kind::Release, "", 0, 0, button};
 }
+inline Step HoldStep(std::string modifiers) {
+  return {Step::Kind::Hold, std::move(modifiers)};
+}
 
 using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // Writes the files into the folder; true, so that a fixture can seed its folder in a member initialiser.
 bool SeedFolder(const support::ScratchDir& dir, const Files& files);
 
-// The screen after the steps, with these files in the editor's folder beforehand.
-machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {});
+// The screen after the steps, with these files in the editor's folder beforehand, in extended editing
+// or the original.
+machine::RgbImage ScriptedScreen(const std::vector<Step>& steps, const Files& files = {},
+                                 bool extended = false);
 
 // Plays one step to the window.
 void Play(EditorWindow& window, const Step& step);
@@ -62,7 +68,8 @@ void Play(EditorWindow& window, const Step& step);
 // PrintScreen picture must come to equal the script host's screen after the same steps.
 class SideBySide {
  public:
-  explicit SideBySide(EditorWindow& window, Files files = {}) : window_(window), files_(std::move(files)) {}
+  explicit SideBySide(EditorWindow& window, Files files = {}, bool extended = false)
+      : window_(window), files_(std::move(files)), extended_(extended) {}
 
   // Waits for the start screen: keys pressed before the editor is ready are discarded by its start-up.
   testing::AssertionResult Started() { return Compare(); }
@@ -77,6 +84,7 @@ class SideBySide {
  private:
   EditorWindow& window_;
   Files files_;
+  bool extended_ = false;
   std::vector<Step> played_;
   machine::RgbImage shot_;
 };

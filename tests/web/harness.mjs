@@ -131,6 +131,8 @@ export async function pagePoint(page, x, y) {
   return { x: box.left + ((x + 0.5) * box.width) / kWidth, y: box.top + ((y + 0.5) * box.height) / kHeight };
 }
 
+let heldKeys = [];
+
 // Runs steps of a script (the script host's text form) in the page, as a user would.
 export async function perform(page, steps) {
   for (const line of steps.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'))) {
@@ -148,10 +150,16 @@ export async function perform(page, steps) {
     } else if (word === 'move') {
       const at = await pagePoint(page, Number(rest[0]), Number(rest[1]));
       await page.mouse.move(at.x, at.y);
-    } else if (word === 'click') {
-      const button = arg === 'right' ? 'right' : 'left';
-      await page.mouse.down({ button });
-      await page.mouse.up({ button });
+    } else if (word === 'click' || word === 'press' || word === 'release') {
+      const button = { right: 'right', wheel: 'middle' }[arg] || 'left';
+      if (word !== 'release') await page.mouse.down({ button });
+      if (word !== 'press') await page.mouse.up({ button });
+    } else if (word === 'hold') {
+      // The modifier keys held from now, and no others.
+      const wanted = rest.map((name) => ({ shift: 'Shift', ctrl: 'Control', alt: 'Alt' })[name]).filter(Boolean);
+      for (const key of heldKeys.filter((key) => !wanted.includes(key))) await page.keyboard.up(key);
+      for (const key of wanted.filter((key) => !heldKeys.includes(key))) await page.keyboard.down(key);
+      heldKeys = wanted;
     } else if (word === 'wait') {
       await settle(page);
     } else {
@@ -256,12 +264,12 @@ export function scratchFolder(tracks = []) {
 
 // Runs a script on the script host in folder; gives its picture at the end, what it printed and its
 // exit code (124: still waiting for input when the script ended).
-export function runScript(folder, script) {
+export function runScript(folder, script, { extended = false } = {}) {
   const scriptFile = path.join(folder, 'steps.txt');
   const shot = path.join(folder, 'screen.png');
   rmSync(shot, { force: true });
   writeFileSync(scriptFile, script);
-  const run = spawnSync(path.join(nativeBuild, 'brekko-script'), ['--screenshot', shot, scriptFile], {
+  const run = spawnSync(path.join(nativeBuild, 'brekko-script'), [...(extended ? ['--extended'] : []), '--screenshot', shot, scriptFile], {
     cwd: folder,
     encoding: 'latin1',
   });
@@ -273,7 +281,7 @@ export function runScript(folder, script) {
 // forgets what came during it), and a short wait after each, as a user's inputs come one by one.
 export const asScript = (steps) =>
   'wait 200\n' + steps.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'))
-    .map((l) => (l.startsWith('click ') ? `${l}\nwait 50` : l === 'wait' ? 'wait 500' : `${l}\nwait 20`))
+    .map((l) => (/^(click|press|release|hold) /.test(l) ? `${l}\nwait 50` : l === 'wait' ? 'wait 500' : `${l}\nwait 20`))
     .join('\n') + '\n';
 
 // ---- Downloads -------------------------------------------------------------------------------------

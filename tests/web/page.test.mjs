@@ -43,10 +43,10 @@ async function uploadTracks(page, names) {
 
 const listedNames = (page) => page.$$eval('#tracks .name', (items) => items.map((item) => item.textContent));
 
-async function assertSameAsScriptHost(page, steps, tracks = []) {
+async function assertSameAsScriptHost(page, steps, tracks = [], { extended = false } = {}) {
   const scratch = scratchFolder(tracks);
   try {
-    const expected = runScript(scratch.folder, asScript(steps));
+    const expected = runScript(scratch.folder, asScript(steps), { extended });
     assert.equal(expected.exitCode, 124, 'the script host still waits for input at the end');
     const difference = firstDifference(await canvasPixels(page), expected.pixels);
     assert.equal(difference, null, difference);
@@ -90,6 +90,55 @@ describe('the web page', { skip: missing ?? false }, () => {
       }));
     }
   });
+
+  describe('with the Extended editing box ticked, does what the script host does in extended editing', () => {
+    // Tile 1, a diagonal drag with the positions 100 pixels apart.
+    const kDrag = 'move 112 69\nclick left\nmove 212 40\npress left\nmove 312 140\nmove 412 240\nrelease left';
+    const cases = [
+      { name: 'as it starts', steps: '' },
+      { name: 'a drag paints every cell on its way', steps: kDrag },
+      { name: 'Ctrl+Z takes the stroke back', steps: `${kDrag}\nkey Ctrl+Z` },
+      { name: 'Ctrl+Y puts it forward again', steps: `${kDrag}\nkey Ctrl+Z\nkey Ctrl+Y` },
+      { name: 'Shift+press fills', steps: `${kDrag}\nmove 152 69\nclick left\nhold shift\nmove 584 30\nclick left\nhold none` },
+      { name: 'the middle button picks a tile', steps: `${kDrag}\nmove 72 159\nclick left\nmove 312 140\nclick wheel\nmove 240 300\nclick left` },
+      { name: 'a Ctrl+drag rectangle, its outline shown on the way',
+        steps: 'move 72 159\nclick left\nhold ctrl\nmove 532 310\npress left\nmove 441 220' },
+    ];
+    const extended = { beforeLoad: () => localStorage.setItem('brekko-terrain.editing', 'extended') };
+    for (const c of cases) {
+      test(c.name, () => withEditor(extended, async ({ page }) => {
+        assert.equal(await page.$eval('#extended', (box) => box.checked), true);
+        await perform(page, c.steps);
+        await assertSameAsScriptHost(page, c.steps, [], { extended: true });
+        await perform(page, 'hold none');
+      }));
+    }
+  });
+
+  test('the Extended editing box is remembered and starts the editor again, asking first when the grid has '
+    + 'changes not saved', () => withEditor({}, async ({ page, questions, answers }) => {
+      const kHeld = 'move 112 69\nclick left\nmove 212 40\npress left\nmove 312 140\nrelease left';
+      await perform(page, kHeld);
+      answers.push(false);
+      await page.click('#extended');
+      assert.equal(questions.length, 1, 'asked, with the painting not saved');
+      assert.match(questions[0], /^confirm: .*not saved/);
+      assert.equal(await page.$eval('#extended', (box) => box.checked), false, '"no" leaves the box as it was');
+      await assertSameAsScriptHost(page, kHeld);  // still the original: the held drag painted one cell
+      answers.push(true);
+      await Promise.all([page.waitForNavigation(), page.click('#extended')]);
+      await settle(page);
+      assert.equal(questions.length, 2, 'asked once, and not again as the page reloads');
+      assert.equal(await page.$eval('#extended', (box) => box.checked), true);
+      await perform(page, kHeld);
+      await assertSameAsScriptHost(page, kHeld, [], { extended: true });
+      // Saved, nothing is asked: the box is unticked and the original comes back.
+      await perform(page, 'key F2\ntext kept\nkey Enter');
+      await Promise.all([page.waitForNavigation(), page.click('#extended')]);
+      await settle(page);
+      assert.equal(questions.length, 2);
+      await assertSameAsScriptHost(page, '');
+    }));
 
   test('F2 to a new name keeps the file in the browser: after a reload it is listed, F1 loads it, and '
     + 'it downloads as the 1802 bytes the desktop makes', () => withEditor({}, async ({ page, context }) => {

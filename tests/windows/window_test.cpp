@@ -1,6 +1,7 @@
 // The Windows build's window under wine, driven as a user would: its start screen is the script host's,
 // a track holding the bytes that a text-mode file changes goes through F1 and F2 unchanged, F3 with Y
-// ends it with exit code 0 and the closing lines, and a failed start says why.
+// ends it with exit code 0 and the closing lines, a failed start says why, and extended editing is the
+// desktop's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,11 +27,16 @@ using track_files_test::Bytes;
 
 // The editor built for Windows in its own scratch folder, holding the given files, with its window found.
 struct Session {
-  explicit Session(const Files& files = {})
+  explicit Session(const Files& files = {}, std::vector<std::string> options = {})
       : seeded(SeedFolder(dir, files)),
-        editor({"wine", wine::Program("brekko-terrain.exe")}, wine::Screen().Environment()),
+        editor(WineCommand(options), wine::Screen().Environment()),
         window(wine::Screen(), editor, 60000),
-        user(window, files) {}
+        user(window, files, !options.empty() && options.front() == "--extended") {}
+  static std::vector<std::string> WineCommand(const std::vector<std::string>& options) {
+    std::vector<std::string> command = {"wine", wine::Program("brekko-terrain.exe")};
+    command.insert(command.end(), options.begin(), options.end());
+    return command;
+  }
   support::ScratchDir dir;
   bool seeded;
   EditorProcess editor;
@@ -68,6 +74,21 @@ TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
   script::Script quit;
   quit.Wait(200).Key("F3").Wait(100).Key("y");
   EXPECT_EQ(wine::Lines(s.editor.Output()), script::Run(EditorMain, quit).console);
+}
+
+// Extended editing as on the desktop: a drag paints every cell on its way, Shift+press fills, the middle
+// button picks, Ctrl+Z and Ctrl+Y undo and redo, all as the script host shows them.
+TEST(WineWindow, ExtendedEditingIsTheScriptHostsPixelForPixel) {
+  SKIP_WITHOUT_WINE();
+  Session s({}, {"--extended"});
+  ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+  ASSERT_TRUE(s.user.Started());
+  ASSERT_TRUE(s.user.Do({ClickStep(112, 69), MoveStep(212, 40), PressStep(), MoveStep(312, 140),
+                         MoveStep(412, 240), ReleaseStep()}));
+  ASSERT_TRUE(s.user.Do({KeyStep("Ctrl+Z"), KeyStep("Ctrl+Y")}));
+  ASSERT_TRUE(s.user.Do({ClickStep(152, 69), HoldStep("shift"), ClickStep(584, 30), HoldStep("")}));
+  ASSERT_TRUE(s.user.Do({ClickStep(312, 140, kMiddleButton), MoveStep(240, 300), PressStep(),
+                         MoveStep(300, 300), ReleaseStep()}));
 }
 
 // The error line of a failed start reaches standard output too, as a line of Windows text: the editor

@@ -1,5 +1,5 @@
 // brekko-script: the whole editor on the script host, in the current directory, for end-to-end checks.
-//   brekko-script [--no-mouse] [--no-display] [--memory BYTES] [--screenshot FILE.png]
+//   brekko-script [--extended] [--no-mouse] [--no-display] [--memory BYTES] [--screenshot FILE.png]
 //                 [--page-at MS FILE] SCRIPT
 // Prints what the editor wrote to the text screen and exits with its exit code. When the editor is
 // still waiting for input at the end of the script, it says so on standard error and exits with 124.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/extended_editing.h"
 #include "hosts/headless/script_run.h"
 #include "png/png.h"
 
@@ -24,8 +25,8 @@ constexpr int kUsage = 125;
 
 int Usage(const std::string& why) {
   std::cerr << "brekko-script: " << why << "\n"
-            << "usage: brekko-script [--no-mouse] [--no-display] [--memory BYTES] [--screenshot FILE.png]\n"
-               "                     [--page-at MS FILE] SCRIPT\n";
+            << "usage: brekko-script [--extended] [--no-mouse] [--no-display] [--memory BYTES]\n"
+               "                     [--screenshot FILE.png] [--page-at MS FILE] SCRIPT\n";
   return kUsage;
 }
 
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
   std::string scriptPath, screenshotPath, pagePath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--no-mouse") {
+    if (arg == "--extended") {
+      ExtendedEditing = true;
+    } else if (arg == "--no-mouse") {
       options.machine.mouseDriverInstalled = false;
     } else if (arg == "--no-display") {
       options.display = false;

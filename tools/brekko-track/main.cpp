@@ -6,6 +6,8 @@
 //   brekko-track info TRACK
 //   brekko-track diff A B [--png OUT.png [--scale N] [--screen]]
 //   brekko-track textconv TRACK
+//   brekko-track retile TRACK [-o OUT] [--no-coasts]
+//   brekko-track check TRACK... [--no-coasts]
 // Git calls `diff` as an external diff driver with seven arguments (PATH OLD HEX MODE NEW HEX MODE), nine
 // for a rename, or the path alone while it is unmerged (with GIT_DIFF_PATH_COUNTER set, as for every
 // path it hands a driver).
@@ -19,6 +21,7 @@
 
 #include "desktop/command_line.h"
 #include "tools/brekko-track/commands.h"
+#include "tools/brekko-track/transition_commands.h"
 #include "base/posix_names.h"
 
 namespace {
@@ -33,6 +36,8 @@ constexpr std::string_view kUsage =
     "       brekko-track info TRACK\n"
     "       brekko-track diff A B [--png OUT.png] [--scale N] [--screen]\n"
     "       brekko-track textconv TRACK\n"
+    "       brekko-track retile TRACK [-o OUT] [--no-coasts]\n"
+    "       brekko-track check TRACK... [--no-coasts]\n"
     "       brekko-track --version\n";
 
 int Usage(const std::string& why) {
@@ -46,6 +51,7 @@ struct Words {
   std::optional<std::string> folder, out, png;
   track_tool::PictureOptions picture;
   bool scaleGiven = false;
+  bool noCoasts = false;
 };
 
 // Options may stand anywhere after the command; "--" ends them. False with the reason on a bad one.
@@ -83,7 +89,9 @@ bool TakeWords(const std::vector<std::string>& args, std::string_view command, W
       words.scaleGiven = true;
     } else if (command == "png" && arg == "-d") {
       if (!value(words.folder)) return false;
-    } else if (command == "export" && arg == "-o") {
+    } else if ((command == "retile" || command == "check") && arg == "--no-coasts") {
+      words.noCoasts = true;
+    } else if ((command == "export" || command == "retile") && arg == "-o") {
       if (!value(words.out)) return false;
     } else if (command == "diff" && arg == "--png") {
       if (!value(words.png)) return false;
@@ -160,6 +168,14 @@ int Run(const std::vector<std::string>& all) {
     if ((words.picture.wholeScreen || words.scaleGiven) && !words.png)
       return Usage("--scale and --screen shape the picture of --png");
     return track_tool::Diff(request);
+  }
+  if (command == "retile") {
+    if (plain.size() != 1) return Usage("retile needs one track");
+    return track_tool::Retile({.track = plain[0], .out = words.out, .coasts = !words.noCoasts});
+  }
+  if (command == "check") {
+    if (plain.empty()) return Usage("check needs at least one track");
+    return track_tool::Check(plain, !words.noCoasts);
   }
   return Usage("unknown command " + command);
 }
