@@ -2,8 +2,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -31,22 +34,66 @@ fs::path Executable(std::error_code& error) {
 #endif
 }
 
+#ifdef _WIN32
+// A folder of the user's that Windows knows (Documents, the roaming application data), in the system's
+// code page; empty when Windows cannot say.
+std::string KnownFolder(REFKNOWNFOLDERID which) {
+  PWSTR wide = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(which, KF_FLAG_CREATE, nullptr, &wide) == S_OK && wide) {
+    folder = NarrowName(fs::path(wide));
+  }
+  CoTaskMemFree(wide);
+  return folder;
+}
+#endif
+
 }  // namespace
 
+fs::path NativePath(const std::string& name) {
+#ifdef _WIN32
+  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
+  return fs::path(wide);
+#else
+  return fs::path(name);
+#endif
+}
+
+std::string NarrowName(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring& wide = path.native();
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string name(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), name.data(), length, nullptr,
+                      nullptr);
+  return name;
+#else
+  return path.string();
+#endif
+}
+
 std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, const std::string& dataFromBin) {
-  const fs::path bin = fs::path(executable).parent_path();
+  const fs::path bin = NativePath(executable).parent_path();
   if (bin.empty()) return {};
-  return {(bin / dataFromBin).lexically_normal().string(), bin.lexically_normal().string()};
+  return {NarrowName((bin / dataFromBin).lexically_normal()), NarrowName(bin.lexically_normal())};
 }
 
 std::vector<std::string> ProgramDataFolders() {
   std::error_code error;
   const fs::path executable = Executable(error);
   if (error) return {};
-  return ProgramDataFoldersOf(executable.string(), BRKO_DATA_FROM_BIN);
+  return ProgramDataFoldersOf(NarrowName(executable), BRKO_DATA_FROM_BIN);
 }
 
 std::optional<std::string> TracksFolder() {
+#ifdef _WIN32
+  const std::string documents = KnownFolder(FOLDERID_Documents);
+  if (documents.empty()) return std::nullopt;
+  return NarrowName((NativePath(documents) / "Brekko Terrain" / "Tracks").lexically_normal());
+#endif
   fs::path data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
     data = xdg;
@@ -57,5 +104,13 @@ std::optional<std::string> TracksFolder() {
   }
   return (data / "brekko-terrain" / "tracks").lexically_normal().string();
 }
+
+#ifdef _WIN32
+std::optional<std::string> WindowsSettingsFolder() {
+  const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+  if (appData.empty()) return std::nullopt;
+  return NarrowName((NativePath(appData) / "Brekko Terrain").lexically_normal());
+}
+#endif
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #pragma once
 // Where the desktop program finds its own files, and the user's tracks folder.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,5 +17,16 @@ std::vector<std::string> ProgramDataFoldersOf(const std::string& executable, con
 // $XDG_DATA_HOME/brekko-terrain/tracks, or ~/.local/share/brekko-terrain/tracks when XDG_DATA_HOME is
 // unset or not an absolute path. Nothing when neither it nor HOME can be had.
 std::optional<std::string> TracksFolder();
+// A name as the run time takes it (the system's code page: UTF-8 on Windows, as the editor's manifest
+// asks) as a path of the library's, and back. On Windows the library's own conversion of narrow names is
+// not the system's, so that a path outside ASCII would reach no file.
+std::filesystem::path NativePath(const std::string& name);
+std::string NarrowName(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// On Windows: Documents\Brekko Terrain\Tracks for the tracks, and the settings in the user's roaming
+// application data, %APPDATA%\Brekko Terrain.
+std::optional<std::string> WindowsSettingsFolder();
+#endif
 
 }  // namespace desktop
