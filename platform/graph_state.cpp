@@ -4,6 +4,7 @@
 #include "machine/host.h"
 #include "machine/memory.h"
 #include "platform/graph.h"
+#include "base/graph_file_formats.h"
 #include "platform/graph_state.h"
 
 namespace graph_detail {
@@ -69,7 +70,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view driverPath) {
 
   std::vector<uint8_t> driverBytes;
   std::vector<std::string> searched;
-  const FileRead driverRead = FindSupportFile(kDriverFileName, kDriverFileMaxBytes, driverBytes, &searched);
+  const FileRead driverRead = FindSupportFile(kDriverFileName, graph_files::kDriverMagic, kDriverFileMaxBytes, driverBytes, &searched);
   NoteDriverSearch(driverRead == FileRead::Missing ? std::move(searched) : std::vector<std::string>{});
   switch (driverRead) {
     case FileRead::Ok: break;

@@ -21,7 +21,7 @@ constexpr uint16_t kMaxCharSize = 10;
 
 int16_t LoadSmallFont() {
   std::vector<uint8_t> bytes;
-  switch (FindSupportFile(kSmallFontFileName, graph_files::kFontMaxBytes, bytes)) {
+  switch (FindSupportFile(kSmallFontFileName, graph_files::kFontMagic, graph_files::kFontMaxBytes, bytes)) {
     case FileRead::Ok: break;
     case FileRead::Missing: return grFontNotFound;
     default: return grInvalidFont;

@@ -15,8 +15,7 @@ namespace {
 
 constexpr double kFallbackRefreshHz = 60.0;
 
-// The size it had when it was last closed, or the largest whole multiple of 640 x 480 in about 80% of
-// the desktop.
+// The size it had when it was last closed, or the largest 4:3 size in about 80% of the desktop.
 WindowSize ChooseWindowSize(const WindowSettings& settings) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
@@ -102,10 +101,15 @@ void Display::ToggleFullScreen() {
 bool Display::Relayout() {
   if (!target_.Attach(window_)) return false;
   for (int i = 0; i < machine::kColorCount; ++i) colors_[i] = target_.Map(machine::kEgaPalette[i]);
-  layout_ = scaling_ == Scaling::Smooth ? LayoutFor(target_.Width(), target_.Height())
-                                        : WholeMultipleLayoutFor(target_.Width(), target_.Height());
-  if (scaling_ == Scaling::Smooth) {
-    smooth_.Prepare(layout_, machine::kEgaPalette, [this](uint32_t rgb) { return target_.Map(rgb); });
+  layout_ = scaling_ == Scaling::Whole ? WholeMultipleLayoutFor(target_.Width(), target_.Height())
+                                       : LayoutFor(target_.Width(), target_.Height());
+  if (scaling_ != Scaling::Whole) {
+    // Crisp: widened by the largest whole multiple that fits each side, then blended to the size.
+    const bool crisp = scaling_ == Scaling::Crisp;
+    const int across = crisp ? std::max(1, layout_.width / machine::kScreenWidth) : 1;
+    const int down = crisp ? std::max(1, layout_.height / machine::kScreenHeight) : 1;
+    smooth_.Prepare(
+        layout_, machine::kEgaPalette, [this](uint32_t rgb) { return target_.Map(rgb); }, across, down);
   }
   for (int x = 0; x <= machine::kScreenWidth; ++x) {
     columnStart_[x] = FirstOffsetShowing(x, layout_.width, machine::kScreenWidth);
@@ -157,7 +161,7 @@ const uint8_t* Display::SourceRow(int y, int begin, int end) {
 }
 
 SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
-  if (scaling_ == Scaling::Smooth) {
+  if (scaling_ != Scaling::Whole) {
     return smooth_.Draw(
         x1, y1, x2, y2, [this](int y) { return SourceRow(y, 0, machine::kScreenWidth); },
         [this](int y) { return target_.Row(y); });

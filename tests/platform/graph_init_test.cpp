@@ -68,6 +68,41 @@ TEST(InitGraph, ABadDriverFileIsAnInvalidDriver) {
   }
 }
 
+// Players keep tracks in folders that hold another program's EGAVGA.BGI and LITT.CHR: those are passed
+// over, with one line each on standard error, for the library's own in the program's folder. A damaged
+// file of our own format is still the answer, and a foreign file with nothing after it is invalid.
+TEST(InitGraph, AnotherProgramsDriverAndFontArePassedOverForOurOwn) {
+  const std::vector<uint8_t> foreign = {'p', 'k', 0x08, 0x08, 'B', 'G', 'I', ' ', 1, 2, 3};
+  support::ScratchDir own;  // the program's folder, holding the library's files
+  support::ScratchDir here(false);
+  support::WriteBytes(here.File("EGAVGA.BGI"), foreign);
+  support::WriteBytes(here.File("LITT.CHR"), foreign);
+  SetSupportFileFolders({own.Path()});
+  script::Begin(script::Script{});
+  testing::internal::CaptureStderr();
+  const int16_t result = Init();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  const int16_t fontResult = GraphResult();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, grOk);
+  EXPECT_EQ(fontResult, grOk);
+  EXPECT_EQ(said, here.Path() + "/EGAVGA.BGI is another program's file: using " + own.File("EGAVGA.BGI") +
+                      "\n" + here.Path() + "/LITT.CHR is another program's file: using " +
+                      own.File("LITT.CHR") + "\n");
+  CloseGraph();
+
+  auto damaged = GoodDriver();
+  damaged[kModeAt + 2] ^= 1;
+  support::WriteBytes(here.File("EGAVGA.BGI"), damaged);
+  script::Begin(script::Script{});
+  EXPECT_EQ(Init(), grInvalidDriver) << "a damaged driver of our own is no other program's";
+
+  SetSupportFileFolders({});
+  support::WriteBytes(here.File("EGAVGA.BGI"), foreign);
+  script::Begin(script::Script{});
+  EXPECT_EQ(Init(), grInvalidDriver) << "with no driver of our own anywhere";
+}
+
 TEST(InitGraph, ADirectoryInPlaceOfTheDriverIsAnInvalidDriver) {
   support::ScratchDir dir(false);
   std::filesystem::create_directory(dir.File("EGAVGA.BGI"));
