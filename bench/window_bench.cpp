@@ -193,7 +193,8 @@ std::string ScratchFolder() {
   // with the default in the same session.
   if (const char* scaling = std::getenv("BRKO_BENCH_SCALING")) {
     fs::create_directories(fs::path(path) / "config" / "brekko-terrain");
-    std::ofstream(fs::path(path) / "config" / "brekko-terrain" / "window.conf") << "scaling=" << scaling << "\n";
+    std::ofstream(fs::path(path) / "config" / "brekko-terrain" / "window.conf")
+        << "scaling=" << scaling << "\n";
   }
   return path;
 }

@@ -120,7 +120,9 @@ void MouseDriverInterrupt(Registers& regs) {
   }
 }
 
-void MouseMovedTo(int x, int y) { SetPosition(x, y); }
+void MouseMovedTo(int x, int y) {
+  SetPosition(x, y);
+}
 
 void MouseButtonChanged(int button, bool down) {
   if (button < 0 || button >= kTrackedButtonCount) return;
@@ -140,7 +142,9 @@ MouseCursorState MouseCursor() {
   return {driver.x, driver.y, driver.installed && driver.hideCount == 0};
 }
 
-uint64_t MouseCursorChanges() { return driver.cursorChanges; }
+uint64_t MouseCursorChanges() {
+  return driver.cursorChanges;
+}
 
 void ResetMouseHardware(bool driverInstalled) {
   const uint64_t changes = driver.cursorChanges + 1;

@@ -10,7 +10,9 @@ namespace machine {
 
 Video video;
 
-void SetVisiblePage(int page) { video.visiblePage = page & 1; }
+void SetVisiblePage(int page) {
+  video.visiblePage = page & 1;
+}
 
 void ClearPage(int page) {
   PagePixels& pixels = video.pages[page];

@@ -79,8 +79,7 @@ FileRead FindSupportFile(std::string_view name, std::string_view ownMagic, std::
     }
     if (read == FileRead::Ok && !own) continue;
     if (!foreignPath.empty() && read == FileRead::Ok) {
-      std::fprintf(stderr, "%s is another program's file: using %s\n", foreignPath.c_str(),
-                   path.c_str());
+      std::fprintf(stderr, "%s is another program's file: using %s\n", foreignPath.c_str(), path.c_str());
     }
     return read;
   }

@@ -74,7 +74,7 @@ struct GraphState {
   ViewPortType viewport{};
   int16_t cpX = 0, cpY = 0;
   TextStyle text{};
-  bool smallFontTried = false;  // this session already went for the font file, loaded or not
+  bool smallFontTried = false;    // this session already went for the font file, loaded or not
   int16_t smallFontError = grOk;  // why it did not load
   StrokedFont smallFont{};
 };
@@ -92,8 +92,12 @@ std::vector<std::string> SupportFileFolders();
 // The full path of one of the library's files in one of those folders.
 std::string SupportFilePath(const std::string& folder, std::string_view name);
 
-inline uint8_t* ActiveRow(int y) { return machine::PageRow(graph.activePage, y); }
-inline void NoteActiveWrite() { machine::NoteWrite(graph.activePage); }
+inline uint8_t* ActiveRow(int y) {
+  return machine::PageRow(graph.activePage, y);
+}
+inline void NoteActiveWrite() {
+  machine::NoteWrite(graph.activePage);
+}
 // A write that stayed inside area (already clipped to the screen).
 inline void NoteActiveWrite(const Rect& area) {
   if (!area.Empty()) machine::NoteWrite(graph.activePage, area.x1, area.y1, area.x2, area.y2);

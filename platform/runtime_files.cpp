@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "machine/host.h"
 #include "base/posix_names.h"
+#include "machine/host.h"
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 

@@ -24,8 +24,9 @@ struct Mode {
   std::exit(1);
 }
 
-
-bool InRange(long v, long lo, long hi) { return v >= lo && v <= hi; }
+bool InRange(long v, long lo, long hi) {
+  return v >= lo && v <= hi;
+}
 
 }  // namespace
 

@@ -39,8 +39,8 @@ int lineNo = 0;
 
 int ReadNumber(std::istringstream& words, const char* what, int lo, int hi) {
   int value;
-  if (!(words >> value) || value < lo || value > hi) Fail(std::string(what) + " must be " + std::to_string(lo) +
-                                                          " to " + std::to_string(hi));
+  if (!(words >> value) || value < lo || value > hi)
+    Fail(std::string(what) + " must be " + std::to_string(lo) + " to " + std::to_string(hi));
   return value;
 }
 
@@ -51,7 +51,6 @@ std::optional<Point> ParsePoint(const std::string& word) {
   if (!(in >> p.x >> comma >> p.y) || comma != ',' || !in.eof()) return std::nullopt;
   return p;
 }
-
 
 }  // namespace
 

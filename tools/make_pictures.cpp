@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/tile_images.h"
-#include "png/png.h"
 #include "hosts/headless/script_run.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
+#include "png/png.h"
 
 namespace {
 
@@ -195,7 +195,8 @@ int Fail(const std::string& why) {
 int main(int argc, char** argv) {
   const bool icons = argc >= 4 && std::string(argv[1]) == "icons";
   if (!icons && (argc != 4 || std::string(argv[1]) != "tiles")) {
-    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR [N...] | tiles SUPPORT_DIR FILE.png\n", stderr);
+    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR [N...] | tiles SUPPORT_DIR FILE.png\n",
+               stderr);
     return kUsage;
   }
   drawLegend = std::string(argv[1]) == "tiles";

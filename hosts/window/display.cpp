@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "machine/mouse_driver.h"
 #include "base/program_title.h"
 #include "hosts/window/quiet_stderr.h"
 #include "hosts/window/remembered_window.h"
 #include "hosts/window/video_drivers.h"
 #include "hosts/window/window_sizing.h"
+#include "machine/mouse_driver.h"
 
 namespace window_host {
 namespace {
@@ -174,10 +174,18 @@ SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
     const uint8_t* source = SourceRow(y, x1, x2);
     // The usual windows are whole multiples of 640 wide: their columns are written without a table.
     switch (columnWidth_) {
-      case 1: WidenRow<1>(source, x1, x2, colors_, out); break;
-      case 2: WidenRow<2>(source, x1, x2, colors_, out); break;
-      case 3: WidenRow<3>(source, x1, x2, colors_, out); break;
-      case 4: WidenRow<4>(source, x1, x2, colors_, out); break;
+      case 1:
+        WidenRow<1>(source, x1, x2, colors_, out);
+        break;
+      case 2:
+        WidenRow<2>(source, x1, x2, colors_, out);
+        break;
+      case 3:
+        WidenRow<3>(source, x1, x2, colors_, out);
+        break;
+      case 4:
+        WidenRow<4>(source, x1, x2, colors_, out);
+        break;
       default:
         for (int x = x1; x < x2; ++x)
           std::fill(out + columnStart_[x], out + columnStart_[x + 1], colors_[source[x] & 0x0F]);

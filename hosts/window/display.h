@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/mouse_driver.h"
-#include "machine/video.h"
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/present_target.h"
 #include "hosts/window/smooth_picture.h"
 #include "hosts/window/window_settings.h"
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
 
 namespace window_host {
 

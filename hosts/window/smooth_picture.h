@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
-#include "machine/video.h"
 #include "hosts/window/picture_blend.h"
 #include "hosts/window/picture_layout.h"
+#include "machine/video.h"
 
 namespace window_host {
 

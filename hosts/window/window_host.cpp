@@ -9,23 +9,22 @@
 #include <optional>
 #include <thread>
 
-#include "machine/host.h"
-#include "machine/mouse_driver.h"
 #include "base/posix_names.h"
-#include "machine/video.h"
 #include "hosts/window/display.h"
-#include "hosts/window/naive_build.h"
 #include "hosts/window/event_wait.h"
+#include "hosts/window/naive_build.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_events.h"
 #include "hosts/window/windows_console.h"
+#include "machine/host.h"
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
 
 namespace window_host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point startTime = Clock::now();
-
 
 // The command loop asks the mouse driver about 1,800 times while it draws the map, and each call polls.
 // Asking SDL more often than this brings in nothing new.

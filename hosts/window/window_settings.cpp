@@ -93,9 +93,12 @@ namespace {
 
 const char* ScalingName(Scaling scaling) {
   switch (scaling) {
-    case Scaling::Whole: return "whole";
-    case Scaling::Smooth: return "smooth";
-    case Scaling::Crisp: break;
+    case Scaling::Whole:
+      return "whole";
+    case Scaling::Smooth:
+      return "smooth";
+    case Scaling::Crisp:
+      break;
   }
   return "crisp";
 }

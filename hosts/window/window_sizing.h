@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "machine/video.h"
 #include "hosts/window/picture_layout.h"
+#include "machine/video.h"
 
 namespace window_host {
 

@@ -115,9 +115,10 @@ WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int eg
     };
     return {layout.left + centre(egaX, 640, layout.width), layout.top + centre(egaY, 350, layout.height)};
   }
-  const window_host::PictureLayout layout = scaling == window_host::Scaling::Smooth
-                                                ? window_host::LayoutFor(windowWidth, windowHeight)
-                                                : window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
+  const window_host::PictureLayout layout =
+      scaling == window_host::Scaling::Smooth
+          ? window_host::LayoutFor(windowWidth, windowHeight)
+          : window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
   return {layout.left + CentreOf(egaX, 640, layout.width), layout.top + CentreOf(egaY, 350, layout.height)};
 }
 
@@ -171,7 +172,8 @@ void EditorWindow::Click(int egaX, int egaY, int button) {
 }
 
 void EditorWindow::ClickWindowPixel(int wx, int wy, int button) {
-  Xdotool({"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(wx), std::to_string(wy)});
+  Xdotool(
+      {"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(wx), std::to_string(wy)});
   Xdotool({"click", std::to_string(button)});
 }
 

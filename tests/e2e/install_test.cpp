@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "png/png.h"
 #include "machine/video.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "machine/mouse_driver.h"
 #include "hosts/window/picture_blend.h"
 #include "hosts/window/window_sizing.h"
+#include "machine/mouse_driver.h"
 
 namespace e2e {
 namespace {
@@ -83,7 +83,9 @@ machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Ar
       window_host::BlendSamples(pictureWidth, screen.width, std::max(1, pictureWidth / screen.width));
   const std::vector<window_host::BlendSample> rows =
       window_host::BlendSamples(pictureHeight, screen.height, std::max(1, pictureHeight / screen.height));
-  const auto colorAt = [&](int x, int y) { return shown.pixels[static_cast<std::size_t>(y) * screen.width + x]; };
+  const auto colorAt = [&](int x, int y) {
+    return shown.pixels[static_cast<std::size_t>(y) * screen.width + x];
+  };
   for (int y = top; y < top + pictureHeight; ++y) {
     for (int x = left; x < left + pictureWidth; ++x) {
       window.pixels[static_cast<std::size_t>(y) * width + x] =

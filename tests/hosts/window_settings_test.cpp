@@ -18,9 +18,9 @@ TEST(WindowSizing, OpensAtTheLargest4By3SizeInFourFifthsOfTheDesktop) {
     WindowSize usable, window;
   };
   const Case cases[] = {
-      {{1600, 1200}, {1280, 960}}, {{1920, 1080}, {1152, 864}},  {{1366, 768}, {816, 612}},
+      {{1600, 1200}, {1280, 960}},  {{1920, 1080}, {1152, 864}}, {{1366, 768}, {816, 612}},
       {{3840, 2160}, {2304, 1728}}, {{1920, 1200}, {1280, 960}}, {{2560, 1080}, {1152, 864}},
-      {{800, 600}, {640, 480}},    {{640, 480}, {640, 480}},     {{0, 0}, {640, 480}},  // the desktop unknown
+      {{800, 600}, {640, 480}},     {{640, 480}, {640, 480}},    {{0, 0}, {640, 480}},  // the desktop unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.usable.width) + " x " + std::to_string(c.usable.height));

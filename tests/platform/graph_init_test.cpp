@@ -1,6 +1,5 @@
 // InitGraph: the driver file, the display and memory, in that order; the state it leaves; CloseGraph.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +21,9 @@ int16_t Init(int16_t mode = EGAHi, int16_t driver = EGAVGA_DRIVER) {
   return GraphResult();
 }
 
-std::vector<uint8_t> GoodDriver() { return support::ReadBytes(support::BuildDir() + "/EGAVGA.BGI"); }
+std::vector<uint8_t> GoodDriver() {
+  return support::ReadBytes(support::BuildDir() + "/EGAVGA.BGI");
+}
 
 using graph_test::Reseal;
 
@@ -44,20 +45,69 @@ TEST(InitGraph, ABadDriverFileIsAnInvalidDriver) {
     std::vector<uint8_t> (*make)();
   } cases[] = {
       {"empty", [] { return std::vector<uint8_t>{}; }},
-      {"magic", [] { auto b = GoodDriver(); b[0] = 'X'; Reseal(b); return b; }},
-      {"version", [] { auto b = GoodDriver(); b[kVersionAt] = 2; Reseal(b); return b; }},
-      {"checksum", [] { auto b = GoodDriver(); b[kModeAt + 2] ^= 1; return b; }},
-      {"truncated", [] { auto b = GoodDriver(); b.resize(b.size() - 3); return b; }},
-      {"one byte more", [] { auto b = GoodDriver(); b.push_back(0); Reseal(b); return b; }},
-      {"a mode of 320 x 200", [] {
+      {"magic",
+       [] {
          auto b = GoodDriver();
-         b[kModeAt + 2] = 320 & 0xFF; b[kModeAt + 3] = 320 >> 8; b[kModeAt + 4] = 200; b[kModeAt + 5] = 0;
+         b[0] = 'X';
          Reseal(b);
          return b;
        }},
-      {"three pages", [] { auto b = GoodDriver(); b[kModeAt + 8] = 3; Reseal(b); return b; }},
-      {"another palette", [] { auto b = GoodDriver(); b[kPaletteAt + 6] = 6; Reseal(b); return b; }},
-      {"over 15360 bytes", [] { auto b = GoodDriver(); b.resize(kDriverFileMaxBytes + 1); return b; }},
+      {"version",
+       [] {
+         auto b = GoodDriver();
+         b[kVersionAt] = 2;
+         Reseal(b);
+         return b;
+       }},
+      {"checksum",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 2] ^= 1;
+         return b;
+       }},
+      {"truncated",
+       [] {
+         auto b = GoodDriver();
+         b.resize(b.size() - 3);
+         return b;
+       }},
+      {"one byte more",
+       [] {
+         auto b = GoodDriver();
+         b.push_back(0);
+         Reseal(b);
+         return b;
+       }},
+      {"a mode of 320 x 200",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 2] = 320 & 0xFF;
+         b[kModeAt + 3] = 320 >> 8;
+         b[kModeAt + 4] = 200;
+         b[kModeAt + 5] = 0;
+         Reseal(b);
+         return b;
+       }},
+      {"three pages",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 8] = 3;
+         Reseal(b);
+         return b;
+       }},
+      {"another palette",
+       [] {
+         auto b = GoodDriver();
+         b[kPaletteAt + 6] = 6;
+         Reseal(b);
+         return b;
+       }},
+      {"over 15360 bytes",
+       [] {
+         auto b = GoodDriver();
+         b.resize(kDriverFileMaxBytes + 1);
+         return b;
+       }},
   };
   for (const auto& c : cases) {
     support::ScratchDir dir;
@@ -170,7 +220,7 @@ TEST(InitGraph, NoMemoryForTheDriverOrTheFillBufferIsNotEnoughMemory) {
     int16_t expected;
   } cases[] = {
       {0, grNoLoadMem},
-      {driverBytes - 16, grNoLoadMem},                      // not even the driver
+      {driverBytes - 16, grNoLoadMem},                     // not even the driver
       {driverBytes + kFillBufferBytes - 16, grNoLoadMem},  // the driver, but not the fill buffer
       {driverBytes + kFillBufferBytes, grOk},
   };

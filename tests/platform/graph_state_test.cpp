@@ -33,8 +33,8 @@ TEST_F(GraphStateTest, SetViewPortMovesTheCurrentPositionToItsOrigin) {
 TEST_F(GraphStateTest, AViewportOffTheScreenOrInsideOutIsRefused) {
   SetViewPort(10, 10, 20, 20, true);
   MoveTo(3, 3);
-  const int bad[][4] = {{-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10}, {0, 0, 10, 350}, {11, 0, 10, 10},
-                        {0, 11, 10, 10}};
+  const int bad[][4] = {{-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10},
+                        {0, 0, 10, 350}, {11, 0, 10, 10}, {0, 11, 10, 10}};
   for (const auto& b : bad) {
     SetViewPort(b[0], b[1], b[2], b[3], true);
     EXPECT_EQ(GraphResult(), grError) << b[0] << "," << b[1] << "," << b[2] << "," << b[3];

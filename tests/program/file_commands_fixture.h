@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/file_commands.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
-#include "app/file_commands.h"
 #include "hosts/headless/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 constexpr unsigned kNorthWest = 1, kNorthEast = 2, kSouthEast = 4, kSouthWest = 8, kAll = 15;
 
 // Where each picture is high, read off the pictures: light grey and light green are high, dark grey,

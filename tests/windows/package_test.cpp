@@ -22,9 +22,9 @@
 
 namespace {
 
+using file_commands_test::Bytes;
 using support::ReadBytes;
 using support::WriteBytes;
-using file_commands_test::Bytes;
 
 // The output of a command of this machine.
 std::string Output(const std::string& command) {

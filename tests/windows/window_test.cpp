@@ -22,8 +22,8 @@
 namespace {
 
 using namespace e2e;
-using support::ReadBytes;
 using file_commands_test::Bytes;
+using support::ReadBytes;
 
 // The editor built for Windows in its own scratch folder, holding the given files, with its window found.
 struct Session {
@@ -120,7 +120,10 @@ TEST(WineWindow, FindsTheDriverAndFontBesideTheExecutable) {
 TEST(WineWindow, ATrackInAFolderNamedInAnyScriptIsShown) {
   SKIP_WITHOUT_WINE();
   const support::ScratchDir dir(false);
-  const std::string folder = dir.File("\xc5\x81\xc3\xb3" "d" "\xc5\xba");  // Łódź
+  const std::string folder = dir.File(
+      "\xc5\x81\xc3\xb3"
+      "d"
+      "\xc5\xba");  // Łódź
   std::filesystem::create_directory(folder);
   const Bytes track = file_commands_test::LineEndBytesTrack();
   support::WriteBytes(folder + "/Trasa.trk", track);

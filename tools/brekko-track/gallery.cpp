@@ -266,9 +266,9 @@ std::string Page(const std::vector<Track>& tracks, const std::string& editor, co
     const std::string link = EscapedHtml(editor + "#" + ShareFragment(*track.terrain, name));
     const std::string shownName = EscapedHtml(name);
     page += "<li><a href=\"" + link + "\"><img src=\"" + std::string(kThumbFolder) + "/" + track.thumb +
-            "\" width=\"" + std::to_string(kGridWidth) + "\" height=\"" +
-            std::to_string(kGridHeight) + "\" loading=\"lazy\" decoding=\"async\" alt=\"\">" +
-            shownName + "</a><br><small>" + TileCounts(*track.terrain) + "</small></li>\n";
+            "\" width=\"" + std::to_string(kGridWidth) + "\" height=\"" + std::to_string(kGridHeight) +
+            "\" loading=\"lazy\" decoding=\"async\" alt=\"\">" + shownName + "</a><br><small>" +
+            TileCounts(*track.terrain) + "</small></li>\n";
   }
   page += "</ul>\n</body>\n</html>\n";
   return page;

@@ -68,10 +68,9 @@ machine::EgaImage DrawTerrain(const Terrain& terrain, const PictureOptions& opti
     SetColor(LightRed);
     for (const int cell : framedCells) FrameCellInGrid(cell);
   }
-  machine::EgaImage image =
-      options.wholeScreen
-          ? Capture(0, 0, machine::kScreenWidth, machine::kScreenHeight, options.scale)
-          : Capture(kGridLeft, kGridTop, kGridWidth, kGridHeight, options.scale);
+  machine::EgaImage image = options.wholeScreen
+                                ? Capture(0, 0, machine::kScreenWidth, machine::kScreenHeight, options.scale)
+                                : Capture(kGridLeft, kGridTop, kGridWidth, kGridHeight, options.scale);
   if (!framedCells.empty()) DrawGrid();  // the frames lie on the grid lines alone
   return image;
 }

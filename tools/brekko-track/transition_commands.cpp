@@ -63,8 +63,7 @@ bool CopyBytes(std::istream& in, std::ostream& out, std::streamsize count) {
 }
 
 // The track's own bytes into out, with terrain in place of its terrain section.
-bool CopyWithTerrain(const std::string& track, const Terrain& terrain,
-                     const std::string& out) {
+bool CopyWithTerrain(const std::string& track, const Terrain& terrain, const std::string& out) {
   std::ifstream in(track, std::ios::binary);
   std::ofstream copy(out, std::ios::binary);
   if (!in || !copy || !CopyBytes(in, copy, kTerrainStart)) return false;
