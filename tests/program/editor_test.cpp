@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_keys.h"
 #include "app/editing_screen.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
