@@ -96,7 +96,7 @@ std::string RestDifferenceLine(const std::string& a, const std::string& b) {
 // What a file that is not a track is, in one line: its size, and why it holds no terrain.
 std::string NotATrackLine(const ReadResult& read) {
   std::error_code error;
-  const uint64_t size = fs::file_size(read.path, error);
+  const uint64_t size = fs::file_size(desktop::NativePath(read.path), error);
   const std::string reason(track_file::Reason(read.failure));
   return error ? "not a track: " + reason : "not a track: " + std::to_string(size) + " bytes, " + reason;
 }
@@ -107,7 +107,7 @@ std::string NotATrackLine(const ReadResult& read) {
 std::optional<std::string> SupportFolder() {
   std::error_code error;
   for (const std::string& folder : desktop::ProgramDataFolders()) {
-    if (fs::is_regular_file(fs::path(folder) / std::string(kDriverFileName), error)) return folder;
+    if (fs::is_regular_file(desktop::NativePath(folder) / std::string(kDriverFileName), error)) return folder;
   }
   return std::nullopt;
 }
@@ -127,19 +127,19 @@ int StartPictures() {
 namespace {
 
 std::string PictureNameIn(const std::string& folder, const std::string& track) {
-  return (fs::path(folder) / fs::path(track).stem()).string() + ".png";
+  return desktop::NarrowName(desktop::NativePath(folder) / desktop::NativePath(track).stem()) + ".png";
 }
 
 // A new track takes ".trk" when its name has no extension, as the editor's F2 adds it.
 std::string NewTrackName(const std::string& typed) {
-  const fs::path name(typed);
+  const fs::path name = desktop::NativePath(typed);
   if (name.has_filename() && !name.has_extension()) return track_file::Resolve(typed + ".trk");
   return track_file::Resolve(typed);
 }
 
 bool Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+  return fs::symlink_status(desktop::NativePath(path), error).type() != fs::file_type::not_found;
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ int Png(const PngRequest& request) {
   }
   if (request.outFolder) {
     std::error_code error;
-    fs::create_directories(*request.outFolder, error);
+    fs::create_directories(desktop::NativePath(*request.outFolder), error);
     if (error) return Fail(*request.outFolder, error.message());
   }
   if (const int started = StartPictures(); started != kDone) return started;
@@ -277,7 +277,8 @@ int Diff(const DiffRequest& request) {
   text += rest;
   if (request.gitPath) {
     std::error_code error;
-    const uint64_t sizeA = fs::file_size(a.path, error), sizeB = fs::file_size(b.path, error);
+    const uint64_t sizeA = fs::file_size(desktop::NativePath(a.path), error),
+                   sizeB = fs::file_size(desktop::NativePath(b.path), error);
     if (sizeA != sizeB)
       text += "size: " + std::to_string(sizeA) + " -> " + std::to_string(sizeB) + " bytes\n";
     if (!text.empty())

@@ -23,6 +23,7 @@
 #include "app/map_grid.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
+#include "desktop/program_folders.h"
 #include "png/png.h"
 #include "tools/brekko-track/commands.h"
 #include "tools/brekko-track/output_file.h"
@@ -91,7 +92,7 @@ std::string EscapedHtml(std::string_view text) {
 }
 
 bool IsTrackName(const fs::path& path) {
-  std::string extension = path.extension().string();
+  std::string extension = desktop::NarrowName(path.extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   return extension == ".trk";
@@ -101,14 +102,14 @@ bool IsTrackName(const fs::path& path) {
 std::optional<std::vector<fs::path>> TrackFilesIn(const std::string& folder, std::string& why) {
   std::error_code error;
   std::vector<fs::path> tracks;
-  fs::directory_iterator entries(folder, error);
+  fs::directory_iterator entries(desktop::NativePath(folder), error);
   if (error) return why = error.message(), std::nullopt;
   for (const fs::directory_entry& entry : entries) {
     std::error_code typeError;
     if (IsTrackName(entry.path()) && entry.is_regular_file(typeError)) tracks.push_back(entry.path());
   }
   std::sort(tracks.begin(), tracks.end(), [](const fs::path& a, const fs::path& b) {
-    return a.filename().string() < b.filename().string();
+    return desktop::NarrowName(a.filename()) < desktop::NarrowName(b.filename());
   });
   return tracks;
 }
@@ -180,7 +181,7 @@ class PictureQueue {
 // The page is written whole by the one way the tool writes its files, flushed to the disk.
 bool WriteWhole(const fs::path& path, const std::function<bool(const std::string&)>& write,
                 std::string& why) {
-  const int error = WriteWholeFile(path.string(), write);
+  const int error = WriteWholeFile(desktop::NarrowName(path), write);
   if (error != 0) why = std::strerror(error);
   return error == 0;
 }
@@ -188,11 +189,15 @@ bool WriteWhole(const fs::path& path, const std::function<bool(const std::string
 // A thumbnail is written under a hidden name and renamed, so that no reader sees half of one, but not
 // flushed one by one: thousands of flushes would take most of the time, and a thumbnail lost to a crash
 // is made again by the next run. The page, written last, is flushed.
-bool WriteThumbnail(const fs::path& path, const machine::EgaImage& image, std::string& why) {
-  const fs::path hidden = path.parent_path() / ("." + path.filename().string() + ".writing");
+bool WriteThumbnail(const std::string& name, const machine::EgaImage& image, std::string& why) {
+  const fs::path path = desktop::NativePath(name);
+  std::string hiddenName = ".";
+  hiddenName += desktop::NarrowName(path.filename());
+  hiddenName += ".writing";
+  const fs::path hidden = path.parent_path() / desktop::NativePath(hiddenName);
   std::error_code error;
   errno = 0;
-  if (!machine::WritePng(hidden.string(), image)) {
+  if (!machine::WritePng(desktop::NarrowName(hidden), image)) {
     why = errno != 0 ? std::strerror(errno) : "cannot be written";
     fs::remove(hidden, error);
     return false;
@@ -250,8 +255,8 @@ constexpr std::string_view kPageStart = R"(<!doctype html>
 
 std::string FolderTitle(const std::string& folder) {
   std::error_code error;
-  const fs::path whole = fs::weakly_canonical(fs::absolute(folder, error), error);
-  return error || whole.filename().empty() ? folder : whole.filename().string();
+  const fs::path whole = fs::weakly_canonical(fs::absolute(desktop::NativePath(folder), error), error);
+  return error || whole.filename().empty() ? folder : desktop::NarrowName(whole.filename());
 }
 
 std::string Page(const std::vector<Track>& tracks, const std::string& editor, const std::string& folder) {
@@ -262,7 +267,7 @@ std::string Page(const std::vector<Track>& tracks, const std::string& editor, co
           (shown == 1 ? " track" : " tracks") + "</h1>\n<ul>\n";
   for (const Track& track : tracks) {
     if (!track.terrain) continue;
-    const std::string name = track.path.filename().string();
+    const std::string name = desktop::NarrowName(track.path.filename());
     const std::string link = EscapedHtml(editor + "#" + ShareFragment(*track.terrain, name));
     const std::string shownName = EscapedHtml(name);
     page += "<li><a href=\"" + link + "\"><img src=\"" + std::string(kThumbFolder) + "/" + track.thumb +
@@ -281,10 +286,10 @@ int Gallery(const GalleryRequest& request) {
   if (!UsableEditorAddress(request.editor, why)) return Fail(request.editor, why);
   const std::optional<std::vector<fs::path>> paths = TrackFilesIn(request.folder, why);
   if (!paths) return Fail(request.folder, why);
-  const fs::path out(request.out), thumbs = fs::path(request.out) / kThumbFolder;
+  const fs::path out = desktop::NativePath(request.out), thumbs = out / kThumbFolder;
   std::error_code error;
   fs::create_directories(thumbs, error);
-  if (error) return Fail(thumbs.string(), error.message());
+  if (error) return Fail(desktop::NarrowName(thumbs), error.message());
   const int threads = request.threads > 0
                           ? request.threads
                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -294,7 +299,7 @@ int Gallery(const GalleryRequest& request) {
     Track& track = tracks[i];
     track.path = (*paths)[i];
     Terrain terrain{};
-    track.failure = track_file::ReadTerrainKeepingLeftovers(track.path.string(), terrain);
+    track.failure = track_file::ReadTerrainKeepingLeftovers(desktop::NarrowName(track.path), terrain);
     if (track.failure == track_file::Failure::None) {
       track.terrain = terrain;
       track.thumb = ThumbName(terrain);
@@ -302,7 +307,7 @@ int Gallery(const GalleryRequest& request) {
   });
   int result = kDone;
   for (const Track& track : tracks) {
-    if (!track.terrain) result = Fail(track.path.string(), track_file::Reason(track.failure));
+    if (!track.terrain) result = Fail(desktop::NarrowName(track.path), track_file::Reason(track.failure));
   }
 
   if (const int started = StartPictures(); started != kDone) return started;
@@ -326,7 +331,7 @@ int Gallery(const GalleryRequest& request) {
     std::unordered_map<std::string, bool> drawn;
     for (const Track& track : tracks) {
       if (!track.terrain || !drawn.emplace(track.thumb, true).second) continue;
-      queue.Put((thumbs / track.thumb).string(), DrawTerrain(*track.terrain, PictureOptions{}));
+      queue.Put(desktop::NarrowName(thumbs / track.thumb), DrawTerrain(*track.terrain, PictureOptions{}));
     }
     queue.Close();
   }
@@ -335,7 +340,7 @@ int Gallery(const GalleryRequest& request) {
   const std::string page = Page(tracks, request.editor, request.folder);
   if (!WriteWhole(
           out / "index.html", [&](const std::string& to) { return WriteText(to, page); }, why))
-    return Fail((out / "index.html").string(), why);
+    return Fail(desktop::NarrowName(out / "index.html"), why);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/track_file.h"
+#include "desktop/program_folders.h"
 #include "platform/disk_files.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,7 @@ namespace track_tool {
 namespace {
 
 bool NamesATrack(const std::string& path) {
-  const std::string extension = fs::path(path).extension().string();
+  const std::string extension = desktop::NarrowName(desktop::NativePath(path).extension());
   if (extension.size() != 4 || extension[0] != '.') return false;
   std::string lower;
   for (const char c : extension) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -36,7 +37,8 @@ std::optional<std::string> WhyNotAnOutput(const std::string& out, const std::vec
   if (NamesATrack(out)) return "a track file's name: it is never written over with a picture or a text";
   std::error_code error;
   for (const std::string& input : inputs) {
-    if (fs::equivalent(out, input, error)) return "the same file as " + input + ", which is read";
+    if (fs::equivalent(desktop::NativePath(out), desktop::NativePath(input), error))
+      return "the same file as " + input + ", which is read";
   }
   return std::nullopt;
 }

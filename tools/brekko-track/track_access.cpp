@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/program_folders.h"
+
 namespace fs = std::filesystem;
 
 namespace track_tool {
@@ -13,7 +15,7 @@ namespace {
 
 bool Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+  return fs::symlink_status(desktop::NativePath(path), error).type() != fs::file_type::not_found && !error;
 }
 
 }  // namespace
@@ -21,7 +23,7 @@ bool Exists(const std::string& path) {
 std::string FindTrack(const std::string& typed) {
   const std::string found = track_file::Resolve(typed);
   if (Exists(found)) return found;
-  const fs::path name(typed);
+  const fs::path name = desktop::NativePath(typed);
   if (name.has_filename() && !name.has_extension()) {
     const std::string withExtension = track_file::Resolve(typed + ".trk");
     if (Exists(withExtension)) return withExtension;
@@ -40,7 +42,7 @@ ReadResult ReadTrack(const std::string& typed) {
 
 std::optional<FileFacts> FactsOf(const std::string& path) {
   std::error_code error;
-  const uint64_t size = fs::file_size(path, error);
+  const uint64_t size = fs::file_size(desktop::NativePath(path), error);
   if (error) return std::nullopt;
   // Only the first 1802 bytes matter; a longer file is not read beyond them.
   std::ifstream in(path, std::ios::binary);
@@ -117,8 +119,8 @@ std::optional<RestDifference> CompareRest(const std::string& a, const std::strin
   }
   if (badA || badB) return std::nullopt;
   std::error_code error;
-  difference.sizeA = fs::file_size(a, error);
-  difference.sizeB = fs::file_size(b, error);
+  difference.sizeA = fs::file_size(desktop::NativePath(a), error);
+  difference.sizeB = fs::file_size(desktop::NativePath(b), error);
   return difference;
 }
 

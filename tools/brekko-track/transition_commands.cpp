@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/terrain_transitions.h"
+#include "desktop/program_folders.h"
 #include "tools/brekko-track/commands.h"
 #include "tools/brekko-track/output_file.h"
 #include "tools/brekko-track/track_access.h"
@@ -29,12 +30,12 @@ int Fail(const std::string& file, std::string_view reason) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return fs::equivalent(a, b, error);
+  return fs::equivalent(desktop::NativePath(a), desktop::NativePath(b), error);
 }
 
 bool Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+  return fs::symlink_status(desktop::NativePath(path), error).type() != fs::file_type::not_found;
 }
 
 // How a rewrite of the track ended: one whose new name the disk did not confirm is in place, said and
