@@ -141,7 +141,7 @@ bool SaveWindowSettings(const WindowSettings& settings) {
   const std::string path = WindowSettingsPath();
   if (path.empty()) return false;
   std::error_code error;
-  fs::create_directories(fs::path(path).parent_path(), error);
+  fs::create_directories(desktop::NativePath(path).parent_path(), error);
   if (error) return false;
   const std::string partial = path + ".new";
   {
@@ -149,14 +149,14 @@ bool SaveWindowSettings(const WindowSettings& settings) {
     out << FormatWindowSettings(settings);
     out.flush();
     if (!out) {
-      fs::remove(partial, error);
+      fs::remove(desktop::NativePath(partial), error);
       return false;
     }
   }
-  fs::rename(partial, path, error);
+  fs::rename(desktop::NativePath(partial), desktop::NativePath(path), error);
   if (!error) return true;
   std::error_code ignored;
-  fs::remove(partial, ignored);
+  fs::remove(desktop::NativePath(partial), ignored);
   return false;
 }
 
