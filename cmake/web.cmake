@@ -33,7 +33,7 @@ target_link_options(brekko-terrain PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   # Library code that calls through pointers (operator new's handler, printf's writer, the C++ ABI's
   # type searches, strings, errors, paths) but never into the program: left as it is, not made
-  # resumable, which keeps a fifth of the program's size and its start out of the page.
+  # resumable, which keeps a fifth of the wasm out of the download.
   "-sASYNCIFY_REMOVE=@${BRKO_WEB_DIR}/never_waits.txt"
   # The smaller allocator and code: the page downloads and compiles less before its first frame.
   -sMALLOC=emmalloc -Oz
