@@ -198,6 +198,18 @@ void DrawPanel() {
   for (const PanelText& line : kTitleLines) OutTextXY(line.x, line.y, line.text);
 }
 
+void DrawEditingScreen() {
+  BuildTileImages();
+  DrawGrid();
+  DrawPanel();
+}
+
+void SelectFirstTile() {
+  SelectedCell = 0;
+  CurrentTile = *kPanelTiles[CellOfSelection(SelectedCell)];
+  FrameCell(CellX(CellOfSelection(SelectedCell)), CellY(CellOfSelection(SelectedCell)), Red);
+}
+
 void HandleMouse() {
   // One press acts once: the driver clears a button's count with each query. The right button is asked
   // only when the left reports nothing, so a press of each acts in two passes.

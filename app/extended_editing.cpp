@@ -6,9 +6,9 @@
 #include <array>
 #include <optional>
 
+#include "app/command_keys.h"
 #include "app/edit_history.h"
 #include "app/editing_screen.h"
-#include "app/editor.h"
 #include "app/extended_panel.h"
 #include "app/grid_stroke.h"
 #include "app/map_grid.h"

@@ -13,6 +13,7 @@
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
 #include "app/unsaved_work.h"
+#include "base/file_names.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
 #include "text/line_input.h"
@@ -84,12 +85,10 @@ bool NoNameGiven() {
   return FileName == kTrackExtension;
 }
 
-// The run time takes no more than 79 characters of a name, and no 0 byte: any other name would reach
-// some other file. Nor is a name made that DOS could not have made (a control character typed, or
-// nothing before the extension).
+// The run time's rule for names (base/file_names.h), and no name that DOS could not have made (a
+// control character typed, or nothing before the extension).
 bool UsableName(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxFileNameChars && name.find('\0') == std::string::npos &&
-         track_file::NameDosCouldMake(name);
+  return UsableDosName(name) && track_file::NameDosCouldMake(name);
 }
 
 // The failures of a new file that say its name cannot be used, rather than that the disk failed.
@@ -135,7 +134,7 @@ bool LoadTerrainFile(const std::string& name) {
   const std::string path = track_file::Resolve(name);
   track_file::RemoveLeftovers(path);
   // Read into a scratch map first: the map changes only when the whole section could be read.
-  track_file::TerrainBytes loaded{};
+  Terrain loaded{};
   if (FileExists(path) && track_file::ReadTerrain(path, loaded) == track_file::Failure::None) {
     TerrainMap = loaded;
     NoteTerrainKept();

@@ -13,7 +13,7 @@ bool TerrainBrushOn = false;
 namespace {
 
 // The map when the stroke began, and the cells it has painted since.
-terrain_transitions::Terrain strokeStart{};
+Terrain strokeStart{};
 std::vector<int> strokeCells;
 
 // In the 48 pixels right of the grid's frame: short enough for the built-in 8 x 8 font too.
@@ -54,7 +54,7 @@ void RebuildTransitionsAfterPaint(const std::array<TileId, kMapCells>& before, T
     if (TerrainMap[cell] != before[cell]) strokeCells.push_back(cell);
   }
   if (strokeCells.size() == known) return;
-  terrain_transitions::Terrain target = strokeStart;
+  Terrain target = strokeStart;
   for (const auto& change : terrain_transitions::PaintClass(strokeStart, strokeCells, tile))
     target[change.cell] = change.tile;
   // Only the cells this stroke changed, or its rebuild does, can differ from the target.

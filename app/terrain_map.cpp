@@ -9,7 +9,7 @@
 #include "mouse/mouse_services.h"
 #include "platform/graph.h"
 
-std::array<TileId, kMapCells> TerrainMap;
+Terrain TerrainMap;
 
 void ClearTerrain() {
   for (TileId& cell : TerrainMap) cell = 0;

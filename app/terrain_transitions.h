@@ -21,8 +21,6 @@
 
 namespace terrain_transitions {
 
-using Terrain = std::array<TileId, kMapCells>;
-
 inline constexpr TileId kGround = 0, kWater = 1, kHillTop = 6;
 
 struct Options {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_names.h"
 #include "base/posix_names.h"  // the error codes, EDQUOT included
 #include "platform/disk_files.h"
 
@@ -49,16 +50,6 @@ Failure FailureFor(int error, Failure otherwise) {
 
 Failure WriteFailure(int error) {
   return FailureFor(error, Failure::WriteFailed);
-}
-
-// A 0 byte would end the name early, at some other file; an empty name is no file.
-bool UsableName(const std::string& path) {
-  return !path.empty() && path.find('\0') == std::string::npos;
-}
-
-// Every save that succeeds, rewrite or new track, ends here.
-Failure Saved(const std::string& /*path*/) {
-  return Failure::None;
 }
 
 // The hidden file of a save, removed unless the save kept it. One that cannot be removed (a failing
@@ -107,9 +98,8 @@ std::string EntryIgnoringCase(const std::string& folder, const std::string& part
 
 // The file's terrain section replaced in place: one positioned write, then the flush. On a failure the
 // bytes that were there are put back, and a file that grew is cut back to its length.
-Failure RewriteInPlace(const std::string& path, disk::Handle& file, const disk::Info& info,
-                       const TerrainBytes& terrain) {
-  TerrainBytes previous{};
+Failure RewriteInPlace(disk::Handle& file, const disk::Info& info, const Terrain& terrain) {
+  Terrain previous{};
   std::size_t previousBytes = 0;
   if (info.regular && disk::ReadAt(file, kTerrainStart, previous, previousBytes) != 0) previousBytes = 0;
   int error = disk::WriteAt(file, kTerrainStart, terrain);
@@ -122,13 +112,13 @@ Failure RewriteInPlace(const std::string& path, disk::Handle& file, const disk::
     return WriteFailure(error);
   }
   if (const int closed = file.Close(); closed != 0) return WriteFailure(closed);
-  return Saved(path);
+  return Failure::None;
 }
 
 // The old file's bytes, then the terrain over its section: a file that ended before it grows, the gap
 // left unwritten (it reads as 0).
 int CopyWithTerrain(const disk::Handle& from, const disk::Info& info, const disk::Handle& to,
-                    const TerrainBytes& terrain) {
+                    const Terrain& terrain) {
   std::vector<uint8_t> chunk(kCopyChunk);
   uint64_t copied = 0;
   for (;;) {
@@ -151,11 +141,7 @@ bool WantOfSpace(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "/\\";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
+constexpr std::string_view kSeparators = posix_names::kPathSeparators;
 
 // The folder part of path with its separator (empty for the current folder), and the last part.
 std::pair<std::string, std::string> SplitName(const std::string& path) {
@@ -271,7 +257,7 @@ bool NameDosCouldMake(std::string_view path) {
 }
 
 void RemoveLeftovers(const std::string& path) {
-  if (!UsableName(path)) return;
+  if (!NamesOneFile(path)) return;
   const auto [folder, last] = SplitName(path);
   std::vector<std::string> names;
   if (last.empty() || disk::ListFolder(folder.empty() ? "." : folder, names) != 0) return;
@@ -291,21 +277,21 @@ void RemoveLeftovers(const std::string& path) {
   }
 }
 
-Failure ReadTerrain(const std::string& path, TerrainBytes& terrain) {
-  if (!UsableName(path)) return Failure::BadName;
+Failure ReadTerrain(const std::string& path, Terrain& terrain) {
+  if (!NamesOneFile(path)) return Failure::BadName;
   RemoveLeftovers(path);
   return ReadTerrainKeepingLeftovers(path, terrain);
 }
 
-Failure ReadTerrainKeepingLeftovers(const std::string& path, TerrainBytes& terrain) {
-  if (!UsableName(path)) return Failure::BadName;
+Failure ReadTerrainKeepingLeftovers(const std::string& path, Terrain& terrain) {
+  if (!NamesOneFile(path)) return Failure::BadName;
   disk::Handle file;
   if (const int error = disk::Open(path, disk::Mode::Read, file); error != 0)
     return FailureFor(error, Failure::ReadFailed);
   disk::Info info;
   if (const int error = disk::Describe(file, info); error != 0) return FailureFor(error, Failure::ReadFailed);
   if (info.folder) return Failure::NotAFile;
-  TerrainBytes read{};
+  Terrain read{};
   std::size_t got = 0;
   if (const int error = disk::ReadAt(file, kTerrainStart, read, got); error != 0)
     return FailureFor(error, Failure::ReadFailed);
@@ -314,8 +300,8 @@ Failure ReadTerrainKeepingLeftovers(const std::string& path, TerrainBytes& terra
   return Failure::None;
 }
 
-Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
-  if (!UsableName(path)) return Failure::BadName;
+Failure RewriteTerrain(const std::string& path, const Terrain& terrain) {
+  if (!NamesOneFile(path)) return Failure::BadName;
   // The file a symbolic link points to is the one replaced; the link stays as it was.
   std::string real;
   if (const int error = disk::RealPath(path, real); error != 0) return WriteFailure(error);
@@ -328,14 +314,14 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
   if (info.regular && !info.writable) return Failure::NotPermitted;
   // A new file in its place would part a hard-linked track from its other names, and would turn a
   // device into a plain file.
-  if (!info.regular || info.links > 1) return RewriteInPlace(real, file, info, terrain);
+  if (!info.regular || info.links > 1) return RewriteInPlace(file, info, terrain);
 
   HiddenFile hidden;
   disk::Handle replacement;
   const int created = disk::CreateBeside(real, false, replacement, hidden.Path());
   if (created == EACCES || created == EPERM || created == EROFS) {
     hidden.Keep();  // nothing was made
-    return RewriteInPlace(real, file, info, terrain);
+    return RewriteInPlace(file, info, terrain);
   }
   if (created != 0) return WriteFailure(created);
   if (LargeOrSparse(info)) {
@@ -344,7 +330,7 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
       // No room for a second file, while the terrain's bytes have their place in the old one.
       replacement.Close();
       if (disk::Remove(hidden.Path()) == 0) hidden.Keep();
-      return RewriteInPlace(real, file, info, terrain);
+      return RewriteInPlace(file, info, terrain);
     }
     if (copied != 0) return WriteFailure(copied);
     if (const int error = disk::WriteAt(replacement, kTerrainStart, terrain); error != 0)
@@ -363,7 +349,7 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
     // The track is itself a mount point (a file bound in from elsewhere): it can only be written.
     if (const int error = disk::Open(real, disk::Mode::ReadWrite, file); error != 0)
       return WriteFailure(error);
-    return RewriteInPlace(real, file, info, terrain);
+    return RewriteInPlace(file, info, terrain);
   }
   if (replaced != 0) return WriteFailure(replaced);
   if (const int error = disk::FlushFolderOf(real); error != 0) {
@@ -375,11 +361,11 @@ Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain) {
   }
   if (!undo) hidden.Keep();
   // After an exchange the hidden file holds the old track, which goes now.
-  return Saved(real);
+  return Failure::None;
 }
 
-Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
-  if (!UsableName(path) || !NameDosCouldMake(path)) return Failure::BadName;
+Failure CreateTrack(const std::string& path, const Terrain& terrain) {
+  if (!NamesOneFile(path) || !NameDosCouldMake(path)) return Failure::BadName;
   RemoveLeftovers(path);
   disk::Info existing;
   if (const int error = disk::Lookup(path, existing); error != ENOENT)
@@ -405,7 +391,7 @@ Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
     // The hidden file stays until the track is whole: a crash before then leaves it to tell that a
     // short track of that name is this save's.
     const Failure made = CreateInPlace(path, bytes);
-    return made == Failure::None ? Saved(path) : made;
+    return made;
   } else if (error != 0) {
     return error == EEXIST ? Failure::Exists : WriteFailure(error);
   }
@@ -417,7 +403,7 @@ Failure CreateTrack(const std::string& path, const TerrainBytes& terrain) {
       disk::Remove(path);
     return WriteFailure(error);
   }
-  return Saved(path);
+  return Failure::None;
 }
 
 }  // namespace track_file

@@ -17,10 +17,11 @@
 //
 // Names are found as DOS found them: where a path, or a folder on the way, does not exist as spelled
 // and its folder holds exactly one entry of that name in other case, that entry is used.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/terrain.h"
 
 inline constexpr int kTerrainStart = 901;
 inline constexpr int kTerrainEnd = 1800;
@@ -30,8 +31,8 @@ inline constexpr int kNewTrackFileMarker = 900;  // holds 1 in a new file
 
 namespace track_file {
 
-// One byte a cell, as the section lies in the file: cell (col, row) is byte row * 30 + col.
-using TerrainBytes = std::array<uint8_t, kTerrainBytes>;
+// The section holds the terrain as it is, one byte a cell.
+static_assert(kTerrainBytes == sizeof(Terrain));
 
 enum class Failure {
   None,
@@ -65,23 +66,23 @@ bool NameDosCouldMake(std::string_view path);
 void RemoveLeftovers(const std::string& path);
 
 // Reads the terrain section of an existing file: all 900 bytes, or a failure with terrain unchanged.
-Failure ReadTerrain(const std::string& path, TerrainBytes& terrain);
+Failure ReadTerrain(const std::string& path, Terrain& terrain);
 // The same without removing leftovers first, for a reader of many tracks of one folder (each removal
 // lists the whole folder), which leaves the folder's files alone.
-Failure ReadTerrainKeepingLeftovers(const std::string& path, TerrainBytes& terrain);
+Failure ReadTerrainKeepingLeftovers(const std::string& path, Terrain& terrain);
 
 // Writes terrain into the terrain section of an existing file, all or nothing. A file shorter than
 // 1801 bytes becomes 1801 bytes long, the gap before position 901 reading as 0. A symbolic link keeps
 // pointing where it did; the file it points to is the one replaced, with its permission bits (and its
 // owner and group, where they may be set). A file with more than one link, or in a folder that takes
 // no new file, is written in place with one positioned write, then flushed.
-Failure RewriteTerrain(const std::string& path, const TerrainBytes& terrain);
+Failure RewriteTerrain(const std::string& path, const Terrain& terrain);
 
 // Makes a new track file holding terrain: whole, or no file at all. Fails with Exists, writing
 // nothing, when anything has that name, however it came there, and with BadName for a name DOS could
 // not have made. Where the file system can neither rename without replacing nor give a second name, the
 // track is created under its name and written in one write, then flushed: a crash then can leave it
 // short, and RemoveLeftovers removes it.
-Failure CreateTrack(const std::string& path, const TerrainBytes& terrain);
+Failure CreateTrack(const std::string& path, const Terrain& terrain);
 
 }  // namespace track_file

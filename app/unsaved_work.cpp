@@ -7,7 +7,7 @@
 
 namespace {
 
-std::array<TileId, kMapCells> keptTerrain{};
+Terrain keptTerrain{};
 
 }  // namespace
 

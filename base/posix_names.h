@@ -15,36 +15,10 @@
 #define O_BINARY 0
 #endif
 
-#ifdef _WIN32
-// A descriptor that no child process inherits.
-#ifndef O_CLOEXEC
-#define O_CLOEXEC O_NOINHERIT
-#endif
-// A named pipe cannot stand in a folder there, so an open never waits for a writer.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-// A quota that is used up: no file call of the C run time gives it, but code that tells it apart from
-// a full disk compiles; the number is Windows' own for it (WSAEDQUOT).
-#ifndef EDQUOT
-#define EDQUOT 10069
-#endif
-// One write permission for everyone: the file's read-only attribute.
-#ifndef S_IWGRP
-#define S_IWGRP 0
-#endif
-#ifndef S_IWOTH
-#define S_IWOTH 0
-#endif
-#endif
+// What this system lacks of them, from its own folder (base/windows/ or base/posix/).
+#include "system_names.h"
 
 namespace posix_names {
-
-#ifdef _WIN32
-inline constexpr const char* kNullDevice = "NUL";
-#else
-inline constexpr const char* kNullDevice = "/dev/null";
-#endif
 
 // A write to a pipe whose reader is gone fails with EPIPE instead of ending the process. Windows
 // raises no signal for it.

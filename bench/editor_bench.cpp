@@ -18,8 +18,8 @@
 #include "app/file_commands.h"
 #include "app/grid_stroke.h"
 #include "app/terrain_brush.h"
-#include "app/terrain_transitions.h"
 #include "app/terrain_map.h"
+#include "app/terrain_transitions.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
 #include "hosts/headless/script_run.h"
@@ -61,9 +61,7 @@ void StartEditorByHand() {
   script::Begin(script::Script());
   int16_t driver = 4, mode = 1;
   InitGraph(driver, mode, "");
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  DrawEditingScreen();
   ClearTerrain();
   MouseInit();
   DrawMap();
@@ -228,7 +226,7 @@ BENCHMARK(BM_UndoAFullGridFill)->Unit(benchmark::kMicrosecond);
 
 // A terrain of hills and lakes, every transition in place, as the brush finds a busy track.
 std::array<TileId, kMapCells> HillsAndLakes() {
-  terrain_transitions::Terrain classes{};
+  Terrain classes{};
   for (int cell = 0; cell < kMapCells; ++cell) {
     const int col = cell % kMapColumns, row = cell / kMapColumns;
     if ((col / 5 + row / 5) % 3 == 0 && col % 5 != 0 && row % 5 != 0) classes[cell] = 6;
@@ -238,7 +236,7 @@ std::array<TileId, kMapCells> HillsAndLakes() {
 }
 
 void BM_RetileBusyTerrain(benchmark::State& state) {
-  const terrain_transitions::Terrain terrain = HillsAndLakes();
+  const Terrain terrain = HillsAndLakes();
   for (auto _ : state) benchmark::DoNotOptimize(terrain_transitions::Retile(terrain));
 }
 BENCHMARK(BM_RetileBusyTerrain)->Unit(benchmark::kMicrosecond);

@@ -50,7 +50,7 @@ void BM_PngOfEveryRealTrack(benchmark::State& state) {
   const std::string out = ScratchFolder();
   for (auto _ : state) {
     for (const std::string& track : tracks) {
-      track_file::TerrainBytes terrain{};
+      Terrain terrain{};
       if (track_file::ReadTerrain(track, terrain) != track_file::Failure::None) std::abort();
       const std::string png = out + "/" + fs::path(track).stem().string() + ".png";
       if (!machine::WritePng(png, track_tool::DrawTerrain(terrain, {}))) std::abort();

@@ -7,6 +7,7 @@
 //   window_bench [IDLE_SECONDS]
 //   window_bench --first-frames ROUNDS [OTHER_EDITOR]   only the first frames, over more starts
 //   window_bench --extended-drag                          only extended editing's drag and moves
+// With BRKO_BENCH_SCALING=whole (or smooth) in the environment, the editor's window has that scaling.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -188,6 +189,13 @@ std::string ScratchFolder() {
   if (!mkdtemp(path.data())) std::exit(2);
   for (const char* name : {"EGAVGA.BGI", "LITT.CHR"})
     fs::copy_file(fs::path(BRKO_BUILD_DIR) / name, fs::path(path) / name);
+  // BRKO_BENCH_SCALING=whole (or smooth) measures the window with that scaling setting, for a comparison
+  // with the default in the same session.
+  if (const char* scaling = std::getenv("BRKO_BENCH_SCALING")) {
+    fs::create_directories(fs::path(path) / "config" / "brekko-terrain");
+    std::ofstream(fs::path(path) / "config" / "brekko-terrain" / "window.conf")
+        << "scaling=" << scaling << "\n";
+  }
   return path;
 }
 

@@ -11,16 +11,23 @@ function(brko_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The folder of system calls that serves this system: Windows' own, or POSIX's (the browser included).
+# The folders of this system's own calls: Windows', or POSIX's, with what the browser does differently
+# (posix/web) or what every other POSIX system does (posix/native).
 if(WIN32)
   set(BRKO_SYSTEM windows)
+  set(BRKO_PLATFORM_SYSTEM_FOLDERS platform/windows)
+elseif(EMSCRIPTEN)
+  set(BRKO_SYSTEM posix)
+  set(BRKO_PLATFORM_SYSTEM_FOLDERS platform/posix platform/posix/web)
 else()
   set(BRKO_SYSTEM posix)
+  set(BRKO_PLATFORM_SYSTEM_FOLDERS platform/posix platform/posix/native)
 endif()
 
-# Portability and the program's title, headers only; the top of the tree is every include path's root.
+# Portability and the program's title, headers only; the top of the tree is every include path's root,
+# and this system's folder of base/ gives the names it lacks.
 add_library(base INTERFACE)
-target_include_directories(base INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(base INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/base/${BRKO_SYSTEM})
 
 # The PC underneath: video memory, keyboard buffer, mouse driver, speaker, memory.
 brko_sources(MACHINE_SOURCES machine)
@@ -28,7 +35,7 @@ add_library(machine STATIC ${MACHINE_SOURCES})
 target_link_libraries(machine PUBLIC base)
 
 # The BGI-style graphics library and the run-time services, with this system's track-file calls.
-brko_sources(PLATFORM_SOURCES platform platform/${BRKO_SYSTEM})
+brko_sources(PLATFORM_SOURCES platform ${BRKO_PLATFORM_SYSTEM_FOLDERS})
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_link_libraries(platform PUBLIC machine)
 
@@ -46,6 +53,10 @@ target_link_libraries(headless_host PUBLIC platform)
 # A whole program run on the headless host to its end, for the tools, tests, fuzzers and benchmarks.
 add_library(script_run STATIC ${PROJECT_SOURCE_DIR}/hosts/headless/script_run.cpp)
 target_link_libraries(script_run PUBLIC platform)
+
+# The desktop icons' sizes, here alone: make-pictures, the install and its test take them from this list.
+set(BRKO_ICON_SIZES 16 32 48 64 128 256)
+string(REPLACE ";" "," BRKO_ICON_SIZE_LIST "${BRKO_ICON_SIZES}")
 
 # The driver and font files, made from readable sources by our own tools.
 add_executable(make-driver ${PROJECT_SOURCE_DIR}/tools/make_driver.cpp)

@@ -61,6 +61,7 @@ set_target_properties(headless_host script_run PROPERTIES EXCLUDE_FROM_ALL ON)
 # with node's zlib for PNG (node_png.cpp).
 add_executable(make-pictures tools/make_pictures.cpp ${BRKO_WEB_DIR}/node_png.cpp)
 target_link_libraries(make-pictures PRIVATE program script_run headless_host)
+target_compile_definitions(make-pictures PRIVATE BRKO_ICON_SIZES=${BRKO_ICON_SIZE_LIST})
 target_link_options(make-pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
   -sEXIT_RUNTIME=1)
 set_target_properties(make-pictures PROPERTIES CROSSCOMPILING_EMULATOR ${BRKO_NODE})
@@ -79,3 +80,5 @@ add_custom_command(OUTPUT ${BRKO_SITE_DIR}/service-worker.js
     ${BRKO_SITE_DIR}/manifest.webmanifest ${BRKO_WEB_ICONS} brekko-terrain
     ${BRKO_SITE_DIR}/brekko-terrain.js)
 add_custom_target(site-offline ALL DEPENDS ${BRKO_SITE_DIR}/service-worker.js)
+# The files both targets list are made once: the site first, then the service worker over it.
+add_dependencies(site-offline site)

@@ -24,21 +24,21 @@ StartPlace EnterFolder(const fs::path& folder, const std::string& asNamed) {
 
 StartPlace EnterTracksFolder(std::string_view program) {
   const auto folder = TracksFolder();
-  if (!folder) return {false, "no tracks folder: neither XDG_DATA_HOME nor HOME is set", {}};
+  if (!folder) return {false, "no tracks folder: " + std::string(NoTracksFolderReason()), {}};
   std::error_code error;
-  if (fs::create_directories(*folder, error)) {
+  if (fs::create_directories(NativePath(*folder), error)) {
     std::fprintf(stderr, "%.*s: made the tracks folder %s\n", static_cast<int>(program.size()),
                  program.data(), folder->c_str());
   }
   if (error) return Problem(*folder, error);
-  return EnterFolder(*folder, *folder);
+  return EnterFolder(NativePath(*folder), *folder);
 }
 
 }  // namespace
 
 StartPlace EnterStartPlace(const CommandLine& line, std::string_view program) {
   if (line.path.empty()) return line.tracks ? EnterTracksFolder(program) : StartPlace{true, {}, {}};
-  const fs::path path(line.path);
+  const fs::path path = NativePath(line.path);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error) return Problem(line.path, error);
@@ -47,7 +47,7 @@ StartPlace EnterStartPlace(const CommandLine& line, std::string_view program) {
   const fs::path name = path.filename();
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   StartPlace place = EnterFolder(folder, line.path);
-  if (place.ok) place.trackFile = name.string();
+  if (place.ok) place.trackFile = NarrowName(name);
   return place;
 }
 

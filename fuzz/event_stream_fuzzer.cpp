@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"F1",   "F2", "F3",  "F4", "F5", "Enter", "Backspace", "Esc", "Up",
-                                      "Left", "y",  "Y",   "n",  "N",  "Tab",   "Del",       "F10", "Space"};
+constexpr std::string_view kKeys[] = {"F1",   "F2", "F3", "F4", "F5", "Enter", "Backspace", "Esc", "Up",
+                                      "Left", "y",  "Y",  "n",  "N",  "Tab",   "Del",       "F10", "Space"};
 // Names stay inside the scratch folder: no '/'.
 constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyz0123456789. T";
 constexpr uint32_t kLongestWaitMs = 5000;
@@ -40,7 +40,9 @@ script::Script DecodeBytes(const uint8_t* data, std::size_t size) {
   while (!in.Done()) {
     const uint8_t op = in.Next();
     switch (op % 8) {
-      case 0: events.Key(kKeys[in.Next() % std::size(kKeys)]); break;
+      case 0:
+        events.Key(kKeys[in.Next() % std::size(kKeys)]);
+        break;
       case 1: {
         const int length = in.Next() % 16;
         for (int i = 0; i < length; ++i) {
@@ -54,11 +56,21 @@ script::Script DecodeBytes(const uint8_t* data, std::size_t size) {
         events.Move(x, y);
         break;
       }
-      case 3: events.Click(op & 8 ? script::Button::Right : script::Button::Left); break;
-      case 4: events.Press(op & 8 ? script::Button::Right : script::Button::Left); break;
-      case 5: events.Release(op & 8 ? script::Button::Right : script::Button::Left); break;
-      case 6: events.Wait(in.Next() * 20u); break;
-      case 7: events.Key("Enter"); break;
+      case 3:
+        events.Click(op & 8 ? script::Button::Right : script::Button::Left);
+        break;
+      case 4:
+        events.Press(op & 8 ? script::Button::Right : script::Button::Left);
+        break;
+      case 5:
+        events.Release(op & 8 ? script::Button::Right : script::Button::Left);
+        break;
+      case 6:
+        events.Wait(in.Next() * 20u);
+        break;
+      case 7:
+        events.Key("Enter");
+        break;
     }
   }
   return events;
@@ -113,7 +125,8 @@ void RunOnFreshFiles(const script::Script& events, bool extended) {
     const auto after = fuzzing::ReadFile(name);
     const auto before = existing.find(name);
     if (before != existing.end()) {
-      fuzzing::Require(OutsideTerrainKept(before->second, after), name + " keeps its bytes outside the terrain");
+      fuzzing::Require(OutsideTerrainKept(before->second, after),
+                       name + " keeps its bytes outside the terrain");
     } else {
       fuzzing::Require(IsNewTrackFile(after), name + " is a whole new track file");
     }

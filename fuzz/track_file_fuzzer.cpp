@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteFile("x.trk", file);
 
   // F1 and the name; then the map is left to the editor, which waits for input once the load is done.
-  const auto outcome = script::Run(EditorMain, script::Script().Wait(10).Key("F1").Wait(10).Text("x").Key("Enter").Wait(10));
+  const auto outcome =
+      script::Run(EditorMain, script::Script().Wait(10).Key("F1").Wait(10).Text("x").Key("Enter").Wait(10));
   fuzzing::Require(outcome.scriptExhausted, "the editor is still running after F1");
 
   constexpr std::size_t kTerrainStart = 901;

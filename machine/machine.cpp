@@ -25,7 +25,11 @@ void PowerOn(const Config& config) {
   unsavedWork = false;
 }
 
-void SetUnsavedWork(bool unsaved) { unsavedWork = unsaved; }
-bool UnsavedWork() { return unsavedWork; }
+void SetUnsavedWork(bool unsaved) {
+  unsavedWork = unsaved;
+}
+bool UnsavedWork() {
+  return unsavedWork;
+}
 
 }  // namespace machine

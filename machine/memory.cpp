@@ -18,7 +18,9 @@ void* AllocateMemory(std::size_t bytes) {
   return blocks.back().get();
 }
 
-std::size_t MemoryAvailable() { return available; }
+std::size_t MemoryAvailable() {
+  return available;
+}
 
 void ResetMemory(std::size_t budget) {
   blocks.clear();

@@ -13,6 +13,17 @@ const char* const kArrowShape[kArrowHeight] = {
     "X#X.X##X...", "XX..X##X...", "X....X##X..", ".....XXX...",
 };
 
+int ArrowColorAt(int row, int col) {
+  const char dot = kArrowShape[row][col];
+  return dot == 'X' ? 0 : dot == '#' ? 15 : -1;
+}
+
+void DrawArrowRow(int row, int left, uint8_t* colors, int begin, int end) {
+  for (int x = std::max(begin, left); x < std::min(end, left + kArrowWidth); ++x) {
+    if (const int color = ArrowColorAt(row, x - left); color >= 0) colors[x] = static_cast<uint8_t>(color);
+  }
+}
+
 namespace {
 
 struct DriverState {
@@ -109,7 +120,9 @@ void MouseDriverInterrupt(Registers& regs) {
   }
 }
 
-void MouseMovedTo(int x, int y) { SetPosition(x, y); }
+void MouseMovedTo(int x, int y) {
+  SetPosition(x, y);
+}
 
 void MouseButtonChanged(int button, bool down) {
   if (button < 0 || button >= kTrackedButtonCount) return;
@@ -129,7 +142,9 @@ MouseCursorState MouseCursor() {
   return {driver.x, driver.y, driver.installed && driver.hideCount == 0};
 }
 
-uint64_t MouseCursorChanges() { return driver.cursorChanges; }
+uint64_t MouseCursorChanges() {
+  return driver.cursorChanges;
+}
 
 void ResetMouseHardware(bool driverInstalled) {
   const uint64_t changes = driver.cursorChanges + 1;

@@ -5,6 +5,9 @@
 
 namespace machine {
 
+// The interrupt the resident mouse driver answers on.
+inline constexpr uint8_t kMouseDriverVector = 0x33;
+
 struct Registers {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
@@ -35,6 +38,12 @@ uint64_t MouseCursorChanges();
 inline constexpr int kArrowWidth = 11;
 inline constexpr int kArrowHeight = 16;
 extern const char* const kArrowShape[kArrowHeight];
+// The color number a dot of the arrow puts over the picture: 0 for its outline, 15 inside it, -1 where
+// the picture shows through.
+int ArrowColorAt(int row, int col);
+// The one way the arrow is drawn over a picture: its row `row`, with its left edge at column `left`,
+// over the color numbers of a screen row, from column `begin` to `end` (excluded).
+void DrawArrowRow(int row, int left, uint8_t* colors, int begin, int end);
 
 void ResetMouseHardware(bool driverInstalled);
 

@@ -20,6 +20,8 @@ void SpeakerOff() {
   host::SpeakerChanged(0);
 }
 
-int SpeakerFrequency() { return frequency; }
+int SpeakerFrequency() {
+  return frequency;
+}
 
 }  // namespace machine

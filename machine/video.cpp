@@ -1,5 +1,7 @@
 #include "machine/video.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "machine/mouse_driver.h"
@@ -8,7 +10,9 @@ namespace machine {
 
 Video video;
 
-void SetVisiblePage(int page) { video.visiblePage = page & 1; }
+void SetVisiblePage(int page) {
+  video.visiblePage = page & 1;
+}
 
 void ClearPage(int page) {
   PagePixels& pixels = video.pages[page];
@@ -33,20 +37,16 @@ PageSpans TakeWritten(int page) {
 
 void ComposeScreen(std::span<uint32_t, kScreenWidth * kScreenHeight> rgb, bool withMouseCursor) {
   const PagePixels& page = video.pages[video.visiblePage];
-  for (std::size_t i = 0; i < page.size(); ++i) rgb[i] = kEgaPalette[page[i] & 0x0F];
-  if (!withMouseCursor) return;
-  const MouseCursorState cursor = MouseCursor();
-  if (!cursor.shown) return;
-  for (int row = 0; row < kArrowHeight; ++row) {
-    const int y = cursor.y + row;
-    if (y >= kScreenHeight) break;
-    for (int col = 0; col < kArrowWidth; ++col) {
-      const int x = cursor.x + col;
-      const char dot = kArrowShape[row][col];
-      if (x >= kScreenWidth || dot == '\0') break;
-      if (dot == 'X') rgb[y * kScreenWidth + x] = kEgaPalette[0];
-      if (dot == '#') rgb[y * kScreenWidth + x] = kEgaPalette[15];
+  const MouseCursorState cursor = withMouseCursor ? MouseCursor() : MouseCursorState{};
+  std::array<uint8_t, kScreenWidth> withArrow{};
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* row = &page[static_cast<std::size_t>(y) * kScreenWidth];
+    if (cursor.shown && y >= cursor.y && y < cursor.y + kArrowHeight) {
+      std::copy(row, row + kScreenWidth, withArrow.begin());
+      DrawArrowRow(y - cursor.y, cursor.x, withArrow.data(), 0, kScreenWidth);
+      row = withArrow.data();
     }
+    for (int x = 0; x < kScreenWidth; ++x) rgb[y * kScreenWidth + x] = kEgaPalette[row[x] & 0x0F];
   }
 }
 

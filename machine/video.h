@@ -41,7 +41,9 @@ struct Video {
 
 extern Video video;
 
-inline uint8_t* PageRow(int page, int y) { return &video.pages[page][y * kScreenWidth]; }
+inline uint8_t* PageRow(int page, int y) {
+  return &video.pages[page][y * kScreenWidth];
+}
 // A write to the rectangle (x1, y1)-(x2, y2), corners included and within the screen.
 inline void NoteWrite(int page, int x1, int y1, int x2, int y2) {
   ++video.writeCount[page];
@@ -56,10 +58,14 @@ inline void NoteWrite(int page, int x1, int y1, int x2, int y2) {
   }
 }
 // A write anywhere on the page.
-inline void NoteWrite(int page) { NoteWrite(page, 0, 0, kScreenWidth - 1, kScreenHeight - 1); }
+inline void NoteWrite(int page) {
+  NoteWrite(page, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+}
 // What was written to a page since the last time this was asked.
 PageSpans TakeWritten(int page);
-inline uint8_t PixelAt(int page, int x, int y) { return video.pages[page][y * kScreenWidth + x]; }
+inline uint8_t PixelAt(int page, int x, int y) {
+  return video.pages[page][y * kScreenWidth + x];
+}
 
 void SetVisiblePage(int page);
 // Every pixel of the page to color 0.

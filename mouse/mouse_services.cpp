@@ -9,8 +9,6 @@ bool MousePresent = false;
 
 namespace {
 
-constexpr uint8_t kMouseVector = 0x33;
-
 // Driver functions, by the value of AX.
 constexpr uint16_t kResetDriver = 0;
 constexpr uint16_t kShowCursor = 1;
@@ -29,7 +27,7 @@ void CallFunction(uint16_t function) {
 
 void MouseCall(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
   machine::Registers regs{ax, bx, cx, dx};
-  Intr(kMouseVector, regs);
+  Intr(machine::kMouseDriverVector, regs);
   ax = regs.ax;
   bx = regs.bx;
   cx = regs.cx;

@@ -8,8 +8,8 @@
 #include <random>
 #include <string_view>
 
-#include "machine/host.h"
 #include "base/posix_names.h"
+#include "machine/host.h"
 #include "platform/disk_files.h"
 #include "platform/disk_files_shared.h"
 

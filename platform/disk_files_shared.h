@@ -18,6 +18,11 @@ struct Access {
 // change that went through (result 0) tells it. Gives result back.
 int Changed(int result);
 
+// Where link failed with error: the new file placed under its name by this system's other means, or the
+// error back. Only the browser has such means (posix/web/); elsewhere a name no link could take stays
+// free.
+int PlaceWithoutSecondName(const std::string& from, const std::string& to, int error);
+
 // Makes the hidden ".NAME.saving-XXXXXX" (".NAME.saving-new-XXXXXX" forNewFile) for the track whose
 // name is lastPart, in the folder that prefix names (with its separator; empty for the current folder).
 // openNew opens a name that must not exist yet, giving the descriptor, or -1 with errno (EEXIST for a

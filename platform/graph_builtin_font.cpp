@@ -12,7 +12,7 @@ constexpr int kGlyphsPerBand = 8;
 constexpr int kBands = 12;  // 95 characters from ' ' to '~', and the placeholder
 constexpr int kRows = 8;
 
-constexpr std::array<std::string_view, kBands * kRows> kPictures = {
+constexpr std::array<std::string_view, kBands* kRows> kPictures = {
     // ' '      '!'      '"'      '#'      '$'      '%'      '&'      '''
     "........ ...#.... ..#.#... ..#.#... ...#.... ##...#.. ..##.... ...#....",
     "........ ...#.... ..#.#... .#####.. .#####.. ##..#... .#..#... ...#....",
@@ -125,7 +125,7 @@ constexpr std::array<std::string_view, kBands * kRows> kPictures = {
 
 using Glyph = std::array<uint8_t, kRows>;
 
-constexpr std::array<Glyph, kBands * kGlyphsPerBand> kGlyphs = [] {
+constexpr std::array<Glyph, kBands* kGlyphsPerBand> kGlyphs = [] {
   std::array<Glyph, kBands * kGlyphsPerBand> glyphs{};
   for (int band = 0; band < kBands; ++band) {
     for (int row = 0; row < kRows; ++row) {

@@ -1,5 +1,7 @@
 // Reading the library's support files (driver, font) whole, telling a missing file from a bad one, and
 // finding them: in the driver path given to InitGraph, then in the program's own folders.
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "base/posix_names.h"
@@ -54,15 +56,36 @@ std::vector<std::string> SupportFileFolders() {
   return folders;
 }
 
-FileRead FindSupportFile(std::string_view name, std::size_t maxBytes, std::vector<uint8_t>& bytes,
-                         std::vector<std::string>* searched) {
-  // A file that is there but cannot be used is the answer: a copy further on is no cure for it.
+FileRead FindSupportFile(std::string_view name, std::string_view ownMagic, std::size_t maxBytes,
+                         std::vector<uint8_t>& bytes, std::vector<std::string>* searched) {
+  // A file that is there but cannot be used is the answer: a copy further on is no cure for it. Only a
+  // file of another program's format (a folder of tracks often holds one of the same name) is passed
+  // over for a later folder's own; with none there, it is the answer after all.
+  std::vector<uint8_t> foreign;
+  std::string foreignPath;
   for (const std::string& folder : SupportFileFolders()) {
-    const FileRead read = ReadSupportFile(SupportFilePath(folder, name), maxBytes, bytes);
-    if (read != FileRead::Missing) return read;
-    if (searched) searched->push_back(Shown(folder));
+    const std::string path = SupportFilePath(folder, name);
+    const FileRead read = ReadSupportFile(path, maxBytes, bytes);
+    if (read == FileRead::Missing) {
+      if (searched) searched->push_back(Shown(folder));
+      continue;
+    }
+    const bool own =
+        bytes.size() >= ownMagic.size() && std::memcmp(bytes.data(), ownMagic.data(), ownMagic.size()) == 0;
+    if (read == FileRead::Ok && !own && foreignPath.empty()) {
+      foreign = std::move(bytes);
+      foreignPath = SupportFilePath(Shown(folder), name);
+      continue;
+    }
+    if (read == FileRead::Ok && !own) continue;
+    if (!foreignPath.empty() && read == FileRead::Ok) {
+      std::fprintf(stderr, "%s is another program's file: using %s\n", foreignPath.c_str(), path.c_str());
+    }
+    return read;
   }
-  return FileRead::Missing;
+  if (foreignPath.empty()) return FileRead::Missing;
+  bytes = std::move(foreign);
+  return FileRead::Ok;
 }
 
 void NoteDriverSearch(std::vector<std::string> searchedInVain) {

@@ -33,7 +33,9 @@ constexpr std::array<std::array<uint64_t, 256>, kPlanes> kSpreadPlaneByte = [] {
   return tables;
 }();
 
-int BytesPerPlaneRow(int width) { return (width + 7) / 8; }
+int BytesPerPlaneRow(int width) {
+  return (width + 7) / 8;
+}
 
 // Eight pixels of colors from the four plane bytes of one column of a row.
 inline uint64_t EightPixels(const uint8_t* planeRow, int bytesPerPlane, int column) {
@@ -69,7 +71,8 @@ void CopyRows(uint8_t* dst, const uint8_t* planeRow, int width, int height) {
       const uint64_t pixels = EightPixels(planeRow, bytesPerPlane, c);
       std::memcpy(dst + 8 * c, &pixels, 8);
     }
-    if (tail) StoreFirstPixels(dst + 8 * fullColumns, EightPixels(planeRow, bytesPerPlane, fullColumns), tail);
+    if (tail)
+      StoreFirstPixels(dst + 8 * fullColumns, EightPixels(planeRow, bytesPerPlane, fullColumns), tail);
   }
 }
 
@@ -93,11 +96,16 @@ void CopyRowsOfTwoBytes(uint8_t* dst, const uint8_t* planeRow, int width, int he
 
 inline uint8_t Combine(uint8_t screen, uint8_t image, int16_t op) {
   switch (op) {
-    case 1: return screen ^ image;                     // XOR
-    case 2: return screen | image;                     // OR
-    case 3: return screen & image;                     // AND
-    case 4: return static_cast<uint8_t>(~image & 15);  // NOT: the image's complement
-    default: return image;                             // copy
+    case 1:
+      return screen ^ image;  // XOR
+    case 2:
+      return screen | image;  // OR
+    case 3:
+      return screen & image;  // AND
+    case 4:
+      return static_cast<uint8_t>(~image & 15);  // NOT: the image's complement
+    default:
+      return image;  // copy
   }
 }
 

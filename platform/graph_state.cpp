@@ -1,10 +1,12 @@
 // Start-up and shutdown, pages, colors, styles, the viewport and the current position.
+#include "platform/graph_state.h"
+
 #include <algorithm>
 
+#include "base/graph_file_formats.h"
 #include "machine/host.h"
 #include "machine/memory.h"
 #include "platform/graph.h"
-#include "platform/graph_state.h"
 
 namespace graph_detail {
 
@@ -69,12 +71,18 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view driverPath) {
 
   std::vector<uint8_t> driverBytes;
   std::vector<std::string> searched;
-  const FileRead driverRead = FindSupportFile(kDriverFileName, kDriverFileMaxBytes, driverBytes, &searched);
+  const FileRead driverRead = FindSupportFile(kDriverFileName, graph_files::kDriverMagic, kDriverFileMaxBytes,
+                                              driverBytes, &searched);
   NoteDriverSearch(driverRead == FileRead::Missing ? std::move(searched) : std::vector<std::string>{});
   switch (driverRead) {
-    case FileRead::Ok: break;
-    case FileRead::Missing: Fail(driver, grFileNotFound); return;
-    default: Fail(driver, grInvalidDriver); return;
+    case FileRead::Ok:
+      break;
+    case FileRead::Missing:
+      Fail(driver, grFileNotFound);
+      return;
+    default:
+      Fail(driver, grInvalidDriver);
+      return;
   }
   ModeInfo info;
   if (int16_t code = ParseDriver(driverBytes, mode, info); code != grOk) {
@@ -121,15 +129,25 @@ void SetVisualPage(int16_t page) {
   machine::SetVisiblePage(page);
 }
 
-int16_t GetMaxX() { return static_cast<int16_t>(graph.mode.width - 1); }
-int16_t GetMaxY() { return static_cast<int16_t>(graph.mode.height - 1); }
+int16_t GetMaxX() {
+  return static_cast<int16_t>(graph.mode.width - 1);
+}
+int16_t GetMaxY() {
+  return static_cast<int16_t>(graph.mode.height - 1);
+}
 int16_t GetMaxColor() {
   return static_cast<int16_t>(graph.mode.colors - 1);
 }
 
-void SetColor(int16_t color) { graph.color = static_cast<int16_t>(color & GetMaxColor()); }
-int16_t GetColor() { return graph.color; }
-int16_t GetBkColor() { return graph.bkColor; }
+void SetColor(int16_t color) {
+  graph.color = static_cast<int16_t>(color & GetMaxColor());
+}
+int16_t GetColor() {
+  return graph.color;
+}
+int16_t GetBkColor() {
+  return graph.bkColor;
+}
 
 // Only the empty and the solid pattern are drawn; the editor fills solid throughout.
 void SetFillStyle(int16_t pattern, int16_t color) {
@@ -137,7 +155,9 @@ void SetFillStyle(int16_t pattern, int16_t color) {
   graph.fill = {pattern, static_cast<int16_t>(color & GetMaxColor())};
 }
 
-void GetFillSettings(FillSettingsType& settings) { settings = graph.fill; }
+void GetFillSettings(FillSettingsType& settings) {
+  settings = graph.fill;
+}
 
 // Lines are always solid and one pixel wide; thickness 0 counts as the normal width.
 void SetLineStyle(int16_t style, uint16_t pattern, int16_t thickness) {
@@ -154,12 +174,18 @@ void SetViewPort(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip) {
   graph.cpY = 0;
 }
 
-void GetViewSettings(ViewPortType& viewport) { viewport = graph.viewport; }
+void GetViewSettings(ViewPortType& viewport) {
+  viewport = graph.viewport;
+}
 
 void MoveTo(int16_t x, int16_t y) {
   graph.cpX = x;
   graph.cpY = y;
 }
 
-int16_t GetX() { return graph.cpX; }
-int16_t GetY() { return graph.cpY; }
+int16_t GetX() {
+  return graph.cpX;
+}
+int16_t GetY() {
+  return graph.cpY;
+}

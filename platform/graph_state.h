@@ -74,7 +74,7 @@ struct GraphState {
   ViewPortType viewport{};
   int16_t cpX = 0, cpY = 0;
   TextStyle text{};
-  bool smallFontTried = false;  // this session already went for the font file, loaded or not
+  bool smallFontTried = false;    // this session already went for the font file, loaded or not
   int16_t smallFontError = grOk;  // why it did not load
   StrokedFont smallFont{};
 };
@@ -92,8 +92,12 @@ std::vector<std::string> SupportFileFolders();
 // The full path of one of the library's files in one of those folders.
 std::string SupportFilePath(const std::string& folder, std::string_view name);
 
-inline uint8_t* ActiveRow(int y) { return machine::PageRow(graph.activePage, y); }
-inline void NoteActiveWrite() { machine::NoteWrite(graph.activePage); }
+inline uint8_t* ActiveRow(int y) {
+  return machine::PageRow(graph.activePage, y);
+}
+inline void NoteActiveWrite() {
+  machine::NoteWrite(graph.activePage);
+}
 // A write that stayed inside area (already clipped to the screen).
 inline void NoteActiveWrite(const Rect& area) {
   if (!area.Empty()) machine::NoteWrite(graph.activePage, area.x1, area.y1, area.x2, area.y2);
@@ -112,12 +116,14 @@ uint8_t FillColor();
 // Reading the driver and font files whole.
 enum class FileRead { Ok, Missing, Unreadable, TooLarge };
 FileRead ReadSupportFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes);
-// The first of the support folders that has the file: what reading it there gave. Missing when none has
-// it, with the folders looked in (the current directory by its full name).
 // What DriverFileFoldersSearched gives from now on.
 void NoteDriverSearch(std::vector<std::string> searchedInVain);
-FileRead FindSupportFile(std::string_view name, std::size_t maxBytes, std::vector<uint8_t>& bytes,
-                         std::vector<std::string>* searched = nullptr);
+// The first of the support folders that has the file: what reading it there gave. Missing when none has
+// it, with the folders looked in (the current directory by its full name). A file that does not begin
+// with ownMagic is another program's: passed over, with one line on standard error, for the next
+// folder's file, and the answer only when no later folder has one.
+FileRead FindSupportFile(std::string_view name, std::string_view ownMagic, std::size_t maxBytes,
+                         std::vector<uint8_t>& bytes, std::vector<std::string>* searched = nullptr);
 
 // The files' contents. Each returns grOk or the error code to record.
 int16_t ParseDriver(const std::vector<uint8_t>& bytes, int mode, ModeInfo& info);

@@ -6,8 +6,8 @@
 // font of ours) or grNoFontMem. The file is looked for once a session; CloseGraph forgets the outcome.
 #include <algorithm>
 
-#include "machine/memory.h"
 #include "base/graph_file_formats.h"
+#include "machine/memory.h"
 #include "platform/graph.h"
 #include "platform/graph_state.h"
 
@@ -21,10 +21,13 @@ constexpr uint16_t kMaxCharSize = 10;
 
 int16_t LoadSmallFont() {
   std::vector<uint8_t> bytes;
-  switch (FindSupportFile(kSmallFontFileName, graph_files::kFontMaxBytes, bytes)) {
-    case FileRead::Ok: break;
-    case FileRead::Missing: return grFontNotFound;
-    default: return grInvalidFont;
+  switch (FindSupportFile(kSmallFontFileName, graph_files::kFontMagic, graph_files::kFontMaxBytes, bytes)) {
+    case FileRead::Ok:
+      break;
+    case FileRead::Missing:
+      return grFontNotFound;
+    default:
+      return grInvalidFont;
   }
   StrokedFont font;
   if (int16_t code = ParseStrokedFont(bytes, font); code != grOk) return code;
@@ -43,7 +46,9 @@ bool SmallFontReady() {
   return graph.smallFontError == grOk;
 }
 
-bool Stroked() { return graph.text.font == SmallFont; }
+bool Stroked() {
+  return graph.text.font == SmallFont;
+}
 
 int StrokedGlyphIndex(uint8_t ch) {
   const StrokedFont& font = graph.smallFont;
@@ -60,7 +65,9 @@ long TextUnits(std::string_view text) {
   return units;
 }
 
-int ScaleStroked(long units) { return static_cast<int>(units * graph.text.size / kStrokedUnitSize); }
+int ScaleStroked(long units) {
+  return static_cast<int>(units * graph.text.size / kStrokedUnitSize);
+}
 
 // Each drawing routine gives back the rectangle its pixels fell in.
 Rect DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect& clip) {
@@ -72,9 +79,8 @@ Rect DrawBuiltIn(int x, int y, std::string_view text, uint8_t color, const Rect&
     for (int row = 0; row < kBuiltInCell; ++row) {
       for (int col = 0; col < kBuiltInCell; ++col) {
         if (!(glyph[row] & (0x80 >> col))) continue;
-        const Rect block = Intersect({left + col * size, y + row * size, left + (col + 1) * size - 1,
-                                      y + (row + 1) * size - 1},
-                                     clip);
+        const Rect block = Intersect(
+            {left + col * size, y + row * size, left + (col + 1) * size - 1, y + (row + 1) * size - 1}, clip);
         if (block.Empty()) continue;  // a dot left or right of the clip would make a fill of minus length
         for (int py = block.y1; py <= block.y2; ++py)
           std::fill(ActiveRow(py) + block.x1, ActiveRow(py) + block.x2 + 1, color);
@@ -113,12 +119,14 @@ void SetTextStyle(int16_t font, int16_t direction, uint16_t charSize) {
   if (!RequireGraphics()) return;
   if (direction != HorizDir) RecordError(grError);  // only horizontal text is drawn
   if (font == SmallFont && SmallFontReady()) {
-    graph.text = {SmallFont, HorizDir, charSize == 0 ? uint16_t{kStrokedUnitSize} : std::min(charSize, kMaxCharSize)};
+    graph.text = {SmallFont, HorizDir,
+                  charSize == 0 ? uint16_t{kStrokedUnitSize} : std::min(charSize, kMaxCharSize)};
     return;
   }
   if (font != DefaultFont && font != SmallFont) RecordError(grInvalidFontNum);
   const bool fallback = font != DefaultFont;  // the stand-in for a font that is not there is always size 1
-  graph.text = {DefaultFont, HorizDir, fallback ? uint16_t{1} : std::clamp<uint16_t>(charSize, 1, kMaxCharSize)};
+  graph.text = {DefaultFont, HorizDir,
+                fallback ? uint16_t{1} : std::clamp<uint16_t>(charSize, 1, kMaxCharSize)};
 }
 
 int16_t TextWidth(std::string_view text) {
@@ -127,7 +135,8 @@ int16_t TextWidth(std::string_view text) {
 }
 
 int16_t TextHeight(std::string_view) {
-  return static_cast<int16_t>(Stroked() ? ScaleStroked(graph.smallFont.height) : kBuiltInCell * graph.text.size);
+  return static_cast<int16_t>(Stroked() ? ScaleStroked(graph.smallFont.height)
+                                        : kBuiltInCell * graph.text.size);
 }
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
@@ -135,7 +144,8 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int sx = graph.viewport.x1 + x, sy = graph.viewport.y1 + y;
   const uint8_t color = ColorIndex(graph.color);
   const Rect clip = ClipRect();
-  NoteActiveWrite(Stroked() ? DrawStroked(sx, sy, text, color, clip) : DrawBuiltIn(sx, sy, text, color, clip));
+  NoteActiveWrite(Stroked() ? DrawStroked(sx, sy, text, color, clip)
+                            : DrawBuiltIn(sx, sy, text, color, clip));
 }
 
 void OutText(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_names.h"  // kMaxFileNameChars
 #include "machine/mouse_driver.h"
 
 // Keyboard. An extended key reads as 0, then its scan code.
@@ -38,8 +39,6 @@ struct FileHandle {
   bool changed = false;         // made, emptied or written to since it was opened
   std::string name;
 };
-
-inline constexpr std::size_t kMaxFileNameChars = 79;
 
 void OpenExisting(FileHandle& f, std::string_view name, uint16_t recordSize);  // read and write
 void CreateEmpty(FileHandle& f, std::string_view name, uint16_t recordSize);

@@ -22,11 +22,19 @@ void WriteConsole(std::string_view text, runtime::CodeSite site) {
 
 namespace runtime {
 
-bool ConsoleLineOpen() { return lineOpen; }
-void ResetConsoleState() { lineOpen = false; }
+bool ConsoleLineOpen() {
+  return lineOpen;
+}
+void ResetConsoleState() {
+  lineOpen = false;
+}
 
 }  // namespace runtime
 
-void WriteText(std::string_view text) { WriteConsole(text, runtime::CodeSite::WriteText); }
+void WriteText(std::string_view text) {
+  WriteConsole(text, runtime::CodeSite::WriteText);
+}
 
-void EndLine() { WriteConsole("\n", runtime::CodeSite::EndLine); }
+void EndLine() {
+  WriteConsole("\n", runtime::CodeSite::EndLine);
+}

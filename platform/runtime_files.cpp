@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "machine/host.h"
 #include "base/posix_names.h"
+#include "machine/host.h"
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 
@@ -58,11 +58,10 @@ int16_t CodeForOpenFailure(int error, const std::string& name) {
   return error == ENOENT ? CodeForMissing(name) : CodeForErrno(error);
 }
 
-// A name the file system would take for another one is a name that cannot be used: the original counted
-// only the first 79 characters, and a NUL (a typed extended key) would end the name early. Both would
-// silently open or create some other file.
+// A name the file system would take for another one is a name that cannot be used: it would silently
+// open or create some other file. The empty name is the standard stream.
 bool UsableName(std::string_view name) {
-  return name.size() <= kMaxFileNameChars && name.find('\0') == std::string_view::npos;
+  return name.empty() || UsableDosName(name);
 }
 
 // A file with no write permission at all is read-only, as a DOS file with its read-only attribute set:

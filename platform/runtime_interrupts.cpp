@@ -4,12 +4,8 @@
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 
-namespace {
-constexpr uint8_t kMouseDriverVector = 0x33;
-}
-
 void Intr(uint8_t vector, machine::Registers& regs) {
-  if (vector != kMouseDriverVector) return;
+  if (vector != machine::kMouseDriverVector) return;
   // The driver answers about the mouse as it is now: moves and presses waiting at the host come first.
   runtime::PumpHost();
   machine::MouseDriverInterrupt(regs);

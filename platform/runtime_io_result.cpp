@@ -34,9 +34,13 @@ void ResetIoState() {
 
 }  // namespace runtime
 
-void SetIoChecking(bool on) { ioChecking = on; }
+void SetIoChecking(bool on) {
+  ioChecking = on;
+}
 
-bool IoChecking() { return ioChecking; }
+bool IoChecking() {
+  return ioChecking;
+}
 
 int16_t TakeIoResult() {
   const int16_t code = pendingIoResult;

@@ -23,7 +23,9 @@ constexpr uint32_t kKeyWaitSliceMs = 100;
 std::optional<uint8_t> pendingScanCode;  // the second half of an extended key
 int idlePolls = 0;
 
-bool KeyAvailable() { return pendingScanCode || machine::KeyInBuffer() || machine::BreakRaised(); }
+bool KeyAvailable() {
+  return pendingScanCode || machine::KeyInBuffer() || machine::BreakRaised();
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ bool PumpHost() {
   return input;
 }
 
-void NoteInputTaken() { idlePolls = 0; }
+void NoteInputTaken() {
+  idlePolls = 0;
+}
 
 void EndIfBreakRaised() {
   if (!machine::BreakRaised()) return;

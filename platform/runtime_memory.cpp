@@ -3,7 +3,9 @@
 #include "platform/runtime.h"
 #include "platform/runtime_internal.h"
 
-void* TryAllocateBlock(uint16_t size) { return machine::AllocateMemory(size); }
+void* TryAllocateBlock(uint16_t size) {
+  return machine::AllocateMemory(size);
+}
 
 void* AllocateBlock(uint16_t size) {
   void* block = machine::AllocateMemory(size);

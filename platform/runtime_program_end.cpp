@@ -42,7 +42,9 @@ void EndProgram(int code) {
   throw runtime::ProgramEnd{code};
 }
 
-void RunTimeError(int16_t code) { runtime::RunTimeErrorAt(code, runtime::CodeSite::Program); }
+void RunTimeError(int16_t code) {
+  runtime::RunTimeErrorAt(code, runtime::CodeSite::Program);
+}
 
 int RunProgram(void (*programMain)()) {
   runtime::ResetIoState();

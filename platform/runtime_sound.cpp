@@ -13,7 +13,9 @@ void Sound(uint16_t hz) {
   machine::SpeakerOn(hz);
 }
 
-void NoSound() { machine::SpeakerOff(); }
+void NoSound() {
+  machine::SpeakerOff();
+}
 
 void Delay(uint16_t ms) {
   // The host keeps taking in events meanwhile: keys typed during a delay stay buffered for later reads.

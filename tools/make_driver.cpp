@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../base/graph_file_formats.h"
+#include "support_file_writing.h"
 
 namespace {
 
@@ -23,12 +24,9 @@ struct Mode {
   std::exit(1);
 }
 
-void PutU16(std::vector<uint8_t>& out, long value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+bool InRange(long v, long lo, long hi) {
+  return v >= lo && v <= hi;
 }
-
-bool InRange(long v, long lo, long hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -76,22 +74,16 @@ int main(int argc, char** argv) {
   if (palette.size() != graph_files::kPaletteEntries) Fail(source, 0, "the palette needs 16 codes");
 
   std::vector<uint8_t> out(graph_files::kDriverMagic.begin(), graph_files::kDriverMagic.end());
-  PutU16(out, graph_files::kDriverVersion);
-  PutU16(out, static_cast<long>(modes.size()));
+  support_file::PutU16(out, graph_files::kDriverVersion);
+  support_file::PutU16(out, static_cast<long>(modes.size()));
   for (const Mode& m : modes) {
-    for (long v : {m.number, m.width, m.height, m.colors, m.pages}) PutU16(out, v);
+    for (long v : {m.number, m.width, m.height, m.colors, m.pages}) support_file::PutU16(out, v);
     std::string name = m.name;
     name.resize(graph_files::kDriverModeNameBytes, '\0');
     out.insert(out.end(), name.begin(), name.end());
   }
   for (long code : palette) out.push_back(static_cast<uint8_t>(code));
-  PutU16(out, graph_files::Checksum(out));
+  support_file::PutU16(out, graph_files::Checksum(out));
 
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    std::cerr << argv[2] << ": cannot write\n";
-    return 1;
-  }
-  return 0;
+  return support_file::WriteFile(argv[2], out);
 }

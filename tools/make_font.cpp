@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../base/graph_file_formats.h"
+#include "support_file_writing.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ int lineNo = 0;
 
 int ReadNumber(std::istringstream& words, const char* what, int lo, int hi) {
   int value;
-  if (!(words >> value) || value < lo || value > hi) Fail(std::string(what) + " must be " + std::to_string(lo) +
-                                                          " to " + std::to_string(hi));
+  if (!(words >> value) || value < lo || value > hi)
+    Fail(std::string(what) + " must be " + std::to_string(lo) + " to " + std::to_string(hi));
   return value;
 }
 
@@ -49,11 +50,6 @@ std::optional<Point> ParsePoint(const std::string& word) {
   char comma = 0;
   if (!(in >> p.x >> comma >> p.y) || comma != ',' || !in.eof()) return std::nullopt;
   return p;
-}
-
-void PutU16(std::vector<uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 }  // namespace
@@ -135,25 +131,19 @@ int main(int argc, char** argv) {
   }
 
   std::vector<uint8_t> out(graph_files::kFontMagic.begin(), graph_files::kFontMagic.end());
-  PutU16(out, graph_files::kFontVersion);
+  support_file::PutU16(out, graph_files::kFontVersion);
   out.push_back(static_cast<uint8_t>(height));
   out.push_back(static_cast<uint8_t>(baseline));
   out.push_back(static_cast<uint8_t>(kFirstChar));
   out.push_back(static_cast<uint8_t>(kCharCount));
   for (int i = 0; i <= kCharCount; ++i) {
     out.push_back(static_cast<uint8_t>(glyphs[i].advance));
-    PutU16(out, offsets[i]);
+    support_file::PutU16(out, offsets[i]);
   }
-  PutU16(out, strokes.size());
+  support_file::PutU16(out, strokes.size());
   out.insert(out.end(), strokes.begin(), strokes.end());
-  PutU16(out, graph_files::Checksum(out));
+  support_file::PutU16(out, graph_files::Checksum(out));
   if (out.size() > graph_files::kFontMaxBytes) Fail("the font is too large");
 
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    std::cerr << argv[2] << ": cannot write\n";
-    return 1;
-  }
-  return 0;
+  return support_file::WriteFile(argv[2], out);
 }

@@ -1,7 +1,9 @@
 // make-pictures: pictures made from the editor's own tile pictures, drawn by its graphics library on the
 // script host (no window needed), for the desktop and the user guide.
-//   make-pictures icons SUPPORT_DIR OUT_DIR [N...]   brekko-terrain-N.png for N = 16, 32, 48, 64, 128,
-//                                                   256, or for the sizes given (the web app's)
+//   make-pictures icons SUPPORT_DIR OUT_DIR [N...]   brekko-terrain-N.png for each size N the build
+//                                                   lists, and brekko-terrain.ico holding them all (the
+//                                                   Windows icon); or the PNGs of the sizes given (the
+//                                                   web app's)
 //   make-pictures tiles SUPPORT_DIR FILE.png  the 19 tiles, each large, with its number
 // SUPPORT_DIR holds EGAVGA.BGI and LITT.CHR.
 #include <algorithm>
@@ -10,18 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tile_images.h"
-#include "png/png.h"
 #include "hosts/headless/script_run.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
+#include "png/png.h"
 
 namespace {
 
 constexpr int kUsage = 2;
-constexpr std::array kIconSizes = {16, 32, 48, 64, 128, 256};
+constexpr std::array kIconSizes = {BRKO_ICON_SIZES};
 
 // On a 4:3 monitor an EGA pixel of 640 x 350 is this many times as tall as it is wide.
 constexpr double kPixelAspect = (3.0 / 350.0) / (4.0 / 640.0);
@@ -141,6 +144,47 @@ machine::RgbImage Icon(const machine::RgbImage& tiles, int size) {
   return icon;
 }
 
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    uint8_t chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+// A Windows icon file of PNG pictures: a 6-byte header, a 16-byte entry for each picture, the pictures.
+bool WriteIcon(const std::string& path, const std::vector<std::pair<int, std::vector<uint8_t>>>& pictures) {
+  std::vector<uint8_t> out;
+  const auto put16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+  const auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  put16(0);  // reserved
+  put16(1);  // an icon
+  put16(static_cast<uint32_t>(pictures.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(pictures.size());
+  for (const auto& [size, png] : pictures) {
+    out.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));  // 0 stands for 256
+    out.push_back(static_cast<uint8_t>(size >= 256 ? 0 : size));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    put16(1);   // planes
+    put16(32);  // bits a pixel
+    put32(static_cast<uint32_t>(png.size()));
+    put32(offset);
+    offset += static_cast<uint32_t>(png.size());
+  }
+  for (const auto& picture : pictures) out.insert(out.end(), picture.second.begin(), picture.second.end());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && written;
+}
+
 int Fail(const std::string& why) {
   std::fprintf(stderr, "make-pictures: %s\n", why.c_str());
   return 1;
@@ -151,7 +195,8 @@ int Fail(const std::string& why) {
 int main(int argc, char** argv) {
   const bool icons = argc >= 4 && std::string(argv[1]) == "icons";
   if (!icons && (argc != 4 || std::string(argv[1]) != "tiles")) {
-    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR [N...] | tiles SUPPORT_DIR FILE.png\n", stderr);
+    std::fputs("usage: make-pictures icons SUPPORT_DIR OUT_DIR [N...] | tiles SUPPORT_DIR FILE.png\n",
+               stderr);
     return kUsage;
   }
   drawLegend = std::string(argv[1]) == "tiles";
@@ -168,15 +213,23 @@ int main(int argc, char** argv) {
   }
   const machine::RgbImage tiles = Crop(screen, kIconTiles * kTileWidth, kIconTiles * kTileHeight);
   std::vector<int> sizes(kIconSizes.begin(), kIconSizes.end());
-  if (argc > 4) sizes.clear();
+  const bool sizesGiven = argc > 4;
+  if (sizesGiven) sizes.clear();
   for (int i = 4; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
     if (size < 1 || size > 1024) return Fail(std::string("not an icon size: ") + argv[i]);
     sizes.push_back(size);
   }
+  std::vector<std::pair<int, std::vector<uint8_t>>> pictures;
   for (const int size : sizes) {
     const std::string path = out + "/brekko-terrain-" + std::to_string(size) + ".png";
     if (!machine::WritePng(path, Icon(tiles, size))) return Fail("cannot write " + path);
+    if (sizesGiven) continue;
+    pictures.emplace_back(size, FileBytes(path));
+    if (pictures.back().second.empty()) return Fail("cannot read back " + path);
   }
+  if (sizesGiven) return 0;
+  const std::string icon = out + "/brekko-terrain.ico";
+  if (!WriteIcon(icon, pictures)) return Fail("cannot write " + icon);
   return 0;
 }

@@ -65,7 +65,9 @@ Script& Script::Hold(uint8_t shiftFlags) {
   return Add(event);
 }
 
-Script& Script::Click(Button button) { return Press(button).Release(button); }
+Script& Script::Click(Button button) {
+  return Press(button).Release(button);
+}
 
 Script& Script::Wait(uint32_t ms) {
   // Held at the clock's last millisecond: wrapping round would put later events before earlier ones.
@@ -141,7 +143,8 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
       }
     } else if (verb == "move") {
       int x = 0, y = 0;
-      if (!ParseNumber(NextWord(rest), x) || !ParseNumber(NextWord(rest), y)) return fail("move takes x and y");
+      if (!ParseNumber(NextWord(rest), x) || !ParseNumber(NextWord(rest), y))
+        return fail("move takes x and y");
       script.Move(x, y);
     } else if (verb == "press" || verb == "release" || verb == "click") {
       const auto button = ParseButton(NextWord(rest));

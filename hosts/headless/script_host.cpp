@@ -32,7 +32,9 @@ struct HostState {
 
 HostState state;
 
-uint32_t Counter() { return static_cast<uint32_t>(state.now); }
+uint32_t Counter() {
+  return static_cast<uint32_t>(state.now);
+}
 
 // Delivers every event whose time has come, in order. A key waits while the keyboard buffer is full,
 // and so does everything behind it: the script types no faster than the program reads.
@@ -46,10 +48,18 @@ bool DeliverDueEvents() {
         if (!machine::PushKey(event.key) && machine::KeysInBuffer() == machine::kKeyboardBufferCapacity)
           return delivered;
         break;
-      case Event::Kind::Move: machine::MouseMovedTo(event.x, event.y); break;
-      case Event::Kind::ButtonDown: machine::MouseButtonChanged(event.button, true); break;
-      case Event::Kind::ButtonUp: machine::MouseButtonChanged(event.button, false); break;
-      case Event::Kind::Modifiers: machine::SetShiftFlags(event.shiftFlags); break;
+      case Event::Kind::Move:
+        machine::MouseMovedTo(event.x, event.y);
+        break;
+      case Event::Kind::ButtonDown:
+        machine::MouseButtonChanged(event.button, true);
+        break;
+      case Event::Kind::ButtonUp:
+        machine::MouseButtonChanged(event.button, false);
+        break;
+      case Event::Kind::Modifiers:
+        machine::SetShiftFlags(event.shiftFlags);
+        break;
     }
     ++state.next;
     delivered = true;
@@ -84,20 +94,36 @@ void Begin(const Script& script, const Options& options) {
   machine::PowerOn(options.machine);
 }
 
-const std::vector<std::string>& ConsoleLines() { return state.consoleLines; }
-std::string ConsoleText() { return state.consoleText; }
+const std::vector<std::string>& ConsoleLines() {
+  return state.consoleLines;
+}
+std::string ConsoleText() {
+  return state.consoleText;
+}
 
 const std::vector<Tone>& Tones() {
   if (state.toneSounding) state.tones.back().durationMs = Counter() - state.tones.back().startMs;
   return state.tones;
 }
 
-bool DisplayOpen() { return state.displayOpen; }
-uint32_t Now() { return Counter(); }
-std::size_t EventsLeft() { return state.events.size() - state.next; }
-void FailConsoleWrites(bool fail) { state.failConsole = fail; }
-int FilesChangedCount() { return state.filesChanged; }
-void WatchFilesChanged(std::function<void()> watcher) { state.filesWatcher = std::move(watcher); }
+bool DisplayOpen() {
+  return state.displayOpen;
+}
+uint32_t Now() {
+  return Counter();
+}
+std::size_t EventsLeft() {
+  return state.events.size() - state.next;
+}
+void FailConsoleWrites(bool fail) {
+  state.failConsole = fail;
+}
+int FilesChangedCount() {
+  return state.filesChanged;
+}
+void WatchFilesChanged(std::function<void()> watcher) {
+  state.filesWatcher = std::move(watcher);
+}
 
 std::vector<machine::PagePixels> TakeScreenshots() {
   return std::exchange(state.screenshots, {});
@@ -112,9 +138,13 @@ bool OpenDisplay() {
   return script::state.displayOpen;
 }
 
-void CloseDisplay() { script::state.displayOpen = false; }
+void CloseDisplay() {
+  script::state.displayOpen = false;
+}
 
-bool Poll() { return script::DeliverDueEvents(); }
+bool Poll() {
+  return script::DeliverDueEvents();
+}
 
 bool Wait(uint32_t timeoutMs, WaitReason reason) {
   using script::state;
@@ -132,7 +162,9 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   return script::DeliverDueEvents();
 }
 
-uint32_t NowMs() { return script::Counter(); }
+uint32_t NowMs() {
+  return script::Counter();
+}
 
 void SpeakerChanged(int hz) {
   script::CloseSoundingTone();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/script.h"
 #include "machine/machine.h"
 #include "machine/video.h"
-#include "hosts/headless/script.h"
 
 namespace script {
 

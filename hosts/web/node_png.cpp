@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "png/png.h"
 #include "machine/video.h"
+#include "png/png.h"
 
 namespace {
 

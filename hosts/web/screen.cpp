@@ -25,7 +25,7 @@ struct ScreenState {
 
 ScreenState screen;
 
-// The page's canvases, through the page script (web/page.js).
+// The page's canvases, through the page script (page.js).
 // clang-format off
 EM_JS(bool, PageOpenScreen, (const uint8_t* arrow, int width, int height), {
   return Module.brekko.openScreen(HEAPU8.subarray(arrow, arrow + width * height * 4), width, height);
@@ -37,15 +37,17 @@ EM_JS(void, PagePutRows, (const uint8_t* rgba, int firstRow, int rowCount), {
 EM_JS(void, PageMoveArrow, (int x, int y, bool shown), { Module.brekko.moveArrow(x, y, shown); });
 // clang-format on
 
-// The arrow as RGBA: 'X' black, '#' white, the rest clear.
+// The arrow as RGBA, clear where the picture shows through.
 void PaintArrow() {
   for (int row = 0; row < machine::kArrowHeight; ++row) {
     for (int col = 0; col < machine::kArrowWidth; ++col) {
-      const char dot = machine::kArrowShape[row][col];
+      const int color = machine::ArrowColorAt(row, col);
       uint8_t* pixel = &screen.arrow[(row * machine::kArrowWidth + col) * 4];
-      const uint8_t level = dot == '#' ? 255 : 0;
-      pixel[0] = pixel[1] = pixel[2] = level;
-      pixel[3] = dot == 'X' || dot == '#' ? 255 : 0;
+      const uint32_t rgb = color >= 0 ? machine::kEgaPalette[color] : 0;
+      pixel[0] = static_cast<uint8_t>(rgb >> 16);
+      pixel[1] = static_cast<uint8_t>(rgb >> 8);
+      pixel[2] = static_cast<uint8_t>(rgb);
+      pixel[3] = color >= 0 ? 255 : 0;
     }
   }
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "hosts/web/screen.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include "hosts/web/screen.h"
 
 namespace web_host {
 namespace {

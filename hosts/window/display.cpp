@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "machine/mouse_driver.h"
 #include "base/program_title.h"
 #include "hosts/window/quiet_stderr.h"
 #include "hosts/window/remembered_window.h"
+#include "hosts/window/video_drivers.h"
 #include "hosts/window/window_sizing.h"
+#include "machine/mouse_driver.h"
 
 namespace window_host {
 namespace {
 
 constexpr double kFallbackRefreshHz = 60.0;
 
-// The size it had when it was last closed, or the largest whole multiple of 640 x 480 in about 80% of
-// the desktop.
+// The size it had when it was last closed, or the largest 4:3 size in about 80% of the desktop.
 WindowSize ChooseWindowSize(const WindowSettings& settings) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
@@ -26,11 +26,7 @@ WindowSize ChooseWindowSize(const WindowSettings& settings) {
 
 // Hints for SDL's video, set before it starts; a setting the user makes in the environment still wins.
 void HintVideo() {
-#if defined(__linux__)
-  // Only a desktop is a display here: never take over a bare console, nor pretend with a dummy driver.
-  // Elsewhere SDL's own choice is the desktop's, and naming these two would leave it none.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_DEFAULT);
-#endif
+  HintVideoDrivers();
   // The window surface straight from the windowing system (X11 shared memory). Left alone, SDL backs it
   // with an OpenGL texture, which on a software GL costs over 100 MB for a 640 x 350 picture.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -75,6 +71,7 @@ void Display::Settle() {
 
 void Display::Close() {
   if (!window_) return;
+  SaveRememberedWindow();
   target_.Release();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -104,10 +101,15 @@ void Display::ToggleFullScreen() {
 bool Display::Relayout() {
   if (!target_.Attach(window_)) return false;
   for (int i = 0; i < machine::kColorCount; ++i) colors_[i] = target_.Map(machine::kEgaPalette[i]);
-  layout_ = scaling_ == Scaling::Smooth ? LayoutFor(target_.Width(), target_.Height())
-                                        : WholeMultipleLayoutFor(target_.Width(), target_.Height());
-  if (scaling_ == Scaling::Smooth) {
-    smooth_.Prepare(layout_, machine::kEgaPalette, [this](uint32_t rgb) { return target_.Map(rgb); });
+  layout_ = scaling_ == Scaling::Whole ? WholeMultipleLayoutFor(target_.Width(), target_.Height())
+                                       : LayoutFor(target_.Width(), target_.Height());
+  if (scaling_ != Scaling::Whole) {
+    // Crisp: widened by the largest whole multiple that fits each side, then blended to the size.
+    const bool crisp = scaling_ == Scaling::Crisp;
+    const int across = crisp ? std::max(1, layout_.width / machine::kScreenWidth) : 1;
+    const int down = crisp ? std::max(1, layout_.height / machine::kScreenHeight) : 1;
+    smooth_.Prepare(
+        layout_, machine::kEgaPalette, [this](uint32_t rgb) { return target_.Map(rgb); }, across, down);
   }
   for (int x = 0; x <= machine::kScreenWidth; ++x) {
     columnStart_[x] = FirstOffsetShowing(x, layout_.width, machine::kScreenWidth);
@@ -154,17 +156,12 @@ const uint8_t* Display::SourceRow(int y, int begin, int end) {
   }
   // The driver's arrow is an overlay: drawn here, over a copy of the row, never into video memory.
   std::copy(row + begin, row + end, line_.begin() + begin);
-  const char* dots = machine::kArrowShape[y - cursor.y];
-  for (int x = std::max(begin, cursor.x); x < std::min(end, cursor.x + machine::kArrowWidth); ++x) {
-    const char dot = dots[x - cursor.x];
-    if (dot == 'X') line_[x] = 0;
-    if (dot == '#') line_[x] = 15;
-  }
+  machine::DrawArrowRow(y - cursor.y, cursor.x, line_.data(), begin, end);
   return line_.data();
 }
 
 SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
-  if (scaling_ == Scaling::Smooth) {
+  if (scaling_ != Scaling::Whole) {
     return smooth_.Draw(
         x1, y1, x2, y2, [this](int y) { return SourceRow(y, 0, machine::kScreenWidth); },
         [this](int y) { return target_.Row(y); });
@@ -177,10 +174,18 @@ SDL_Rect Display::ScaleArea(int x1, int y1, int x2, int y2) {
     const uint8_t* source = SourceRow(y, x1, x2);
     // The usual windows are whole multiples of 640 wide: their columns are written without a table.
     switch (columnWidth_) {
-      case 1: WidenRow<1>(source, x1, x2, colors_, out); break;
-      case 2: WidenRow<2>(source, x1, x2, colors_, out); break;
-      case 3: WidenRow<3>(source, x1, x2, colors_, out); break;
-      case 4: WidenRow<4>(source, x1, x2, colors_, out); break;
+      case 1:
+        WidenRow<1>(source, x1, x2, colors_, out);
+        break;
+      case 2:
+        WidenRow<2>(source, x1, x2, colors_, out);
+        break;
+      case 3:
+        WidenRow<3>(source, x1, x2, colors_, out);
+        break;
+      case 4:
+        WidenRow<4>(source, x1, x2, colors_, out);
+        break;
       default:
         for (int x = x1; x < x2; ++x)
           std::fill(out + columnStart_[x], out + columnStart_[x + 1], colors_[source[x] & 0x0F]);

@@ -1,6 +1,7 @@
 #pragma once
 // The window and its picture: the visible page (and the mouse driver's arrow over it) scaled by our own
-// scaler, at whole multiples with black bars (or, with the smooth setting, blended to fill 4:3). Only what
+// scaler to fill the window at 4:3, crisp (whole multiples, blended only where pixels meet) or, with
+// the settings, at whole multiples with black bars or smoothly blended. Only what
 // changed is converted and sent: the rectangles the machine reports written since the last present, and where
 // the arrow was and is.
 #include <SDL.h>
@@ -9,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/mouse_driver.h"
-#include "machine/video.h"
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/present_target.h"
 #include "hosts/window/smooth_picture.h"
 #include "hosts/window/window_settings.h"
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
 
 namespace window_host {
 
@@ -35,7 +36,9 @@ class Display {
   void ToggleFullScreen();
 
   // The EGA pixel under a window position, clamped to the screen.
-  EgaPoint EgaPixelAtWindow(int wx, int wy) const { return EgaPixelAt(layout_, wx, wy); }
+  EgaPoint EgaPixelAtWindow(int wx, int wy) const {
+    return scaling_ == Scaling::Crisp ? EgaPixelAtCentre(layout_, wx, wy) : EgaPixelAt(layout_, wx, wy);
+  }
   bool InsidePicture(int wx, int wy) const;
   // Microseconds between two refreshes of the display the window is on, as last found.
   int64_t RefreshIntervalUs() const { return refreshUs_; }
@@ -55,8 +58,8 @@ class Display {
 
   SDL_Window* window_ = nullptr;
   PresentTarget target_;
-  Scaling scaling_ = Scaling::Whole;
-  SmoothScaler smooth_;  // for the smooth setting
+  Scaling scaling_ = Scaling::Crisp;
+  SmoothScaler smooth_;  // for the crisp and smooth scalings
   PictureLayout layout_;
   bool settled_ = false;
   bool wholeWindow_ = true;

@@ -1,7 +1,7 @@
 #pragma once
-// How a wait sleeps until the window has events. On Linux (x11_event_wait.cpp) a window on X11 sleeps on
+// How a wait sleeps until the window has events. On Linux (x11/event_wait.cpp) a window on X11 sleeps on
 // the X server's socket: SDL's own event wait asks the server for events twice more each time it wakes.
-// Everywhere else, and for a Wayland window, SDL's event wait (sdl_event_wait.cpp).
+// Everywhere else, and for a Wayland window, SDL's event wait (sdl/event_wait.cpp).
 #include <SDL.h>
 
 namespace window_host {

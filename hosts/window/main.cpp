@@ -7,10 +7,12 @@
 
 #include "app/editor.h"
 #include "app/extended_editing.h"
+#include "app/track_file.h"
 #include "desktop/command_line.h"
 #include "desktop/program_folders.h"
 #include "desktop/start_place.h"
 #include "hosts/window/remembered_window.h"
+#include "hosts/window/windows_console.h"
 #include "machine/machine.h"
 #include "platform/graph.h"
 #include "platform/runtime.h"
@@ -34,11 +36,12 @@ void SayWhereTheDriverWasLookedFor() {
   Print(stderr, text);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The editor's run, from its command line to its exit code.
+int Run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const desktop::CommandLine line = desktop::ParseCommandLine(args);
+  desktop::CommandLine line = desktop::ParseCommandLine(args);
+  // A name on the command line is found as F1 finds a typed one: TRACK05.TRK reaches track05.trk.
+  if (!line.path.empty()) line.path = track_file::Resolve(line.path);
   using Action = desktop::CommandLine::Action;
   switch (line.action) {
     case Action::Help:
@@ -63,6 +66,17 @@ int main(int argc, char** argv) {
   SetSupportFileFolders(desktop::ProgramDataFolders());
   machine::PowerOn();
   const int code = RunProgram(EditorMain);
+  // However the program ended (a quit, the window's close button, Ctrl+Break), its window closes now,
+  // which keeps the window's settings.
+  CloseGraph();
   SayWhereTheDriverWasLookedFor();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+  window_host::SayHowItEnded(code);
   return code;
 }

@@ -10,6 +10,8 @@
 // each clamped to the screen (0..639, 0..349). The scaler uses the same formula for every window pixel,
 // so the mouse lands on exactly the pixel that is drawn under it. Inverted: EGA column x covers the window
 // columns left + ceil(x * width / 640) .. left + ceil((x + 1) * width / 640) - 1, and rows likewise.
+// Where the picture is blended (the crisp scaling), a window pixel shows most of the EGA pixel under its
+// centre: x = floor((wx - left + 0.5) * 640 / width), and that is the pixel the mouse is on there.
 #include <algorithm>
 #include <cstdint>
 
@@ -50,6 +52,13 @@ constexpr int FirstOffsetShowing(int index, int extent, int sourceExtent) {
   return static_cast<int>((int64_t{index} * extent + sourceExtent - 1) / sourceExtent);
 }
 
+// The EGA column or row under the centre of the window pixel at `offset`, clamped to the screen.
+constexpr int SourceIndexAtCentre(int offset, int extent, int sourceExtent) {
+  if (offset < 0 || extent <= 0) return 0;
+  return static_cast<int>(
+      std::min<int64_t>((2 * int64_t{offset} + 1) * sourceExtent / (2 * int64_t{extent}), sourceExtent - 1));
+}
+
 struct EgaPoint {
   int x = 0, y = 0;
 };
@@ -57,6 +66,11 @@ struct EgaPoint {
 constexpr EgaPoint EgaPixelAt(const PictureLayout& layout, int wx, int wy) {
   return {SourceIndex(wx - layout.left, layout.width, machine::kScreenWidth),
           SourceIndex(wy - layout.top, layout.height, machine::kScreenHeight)};
+}
+
+constexpr EgaPoint EgaPixelAtCentre(const PictureLayout& layout, int wx, int wy) {
+  return {SourceIndexAtCentre(wx - layout.left, layout.width, machine::kScreenWidth),
+          SourceIndexAtCentre(wy - layout.top, layout.height, machine::kScreenHeight)};
 }
 
 }  // namespace window_host

@@ -7,15 +7,7 @@ namespace {
 
 struct Remembered {
   bool loaded = false;
-  WindowSettings atStart, now;
-
-  // The end of the process: the program has ended and the window is gone or going.
-  ~Remembered() {
-    // Without a home folder there is nowhere to keep them, and nothing to say about it.
-    if (loaded && now != atStart && !WindowSettingsPath().empty() && !SaveWindowSettings(now)) {
-      std::fprintf(stderr, "Could not save the window's settings to %s.\n", WindowSettingsPath().c_str());
-    }
-  }
+  WindowSettings inFile, now;
 };
 
 Remembered remembered;
@@ -24,7 +16,7 @@ Remembered remembered;
 
 const WindowSettings& RememberedWindow() {
   if (!remembered.loaded) {
-    remembered.atStart = remembered.now = LoadWindowSettings();
+    remembered.inFile = remembered.now = LoadWindowSettings();
     remembered.loaded = true;
   }
   return remembered.now;
@@ -40,6 +32,16 @@ void NoteWindowShape(SDL_Window* window) {
     SDL_GetWindowSize(window, &size.width, &size.height);
     remembered.now.size = size;
   }
+}
+
+void SaveRememberedWindow() {
+  if (!remembered.loaded || remembered.now == remembered.inFile) return;
+  // Without a home folder there is nowhere to keep them, and nothing to say about it.
+  if (WindowSettingsPath().empty()) return;
+  if (!SaveWindowSettings(remembered.now)) {
+    std::fprintf(stderr, "Could not save the window's settings to %s.\n", WindowSettingsPath().c_str());
+  }
+  remembered.inFile = remembered.now;  // said once; a window opened again starts from these
 }
 
 }  // namespace window_host

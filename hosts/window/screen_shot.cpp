@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "png/png.h"
 #include "base/posix_names.h"
+#include "png/png.h"
 
 namespace window_host {
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "machine/host.h"
 #include "hosts/window/quiet_stderr.h"
+#include "machine/host.h"
 
 namespace window_host {
 namespace {

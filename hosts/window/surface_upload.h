@@ -1,8 +1,8 @@
 #pragma once
 // Sending changed rectangles of the window's surface to the screen. SDL's own update waits for the X
-// server to finish each time; on Linux, where the window is on X11 (x11_surface_upload.cpp), the pixels
+// server to finish each time; on Linux, where the window is on X11 (x11/surface_upload.cpp), the pixels
 // are put to the window and the request is sent without waiting. Elsewhere SDL's update
-// (sdl_surface_upload.cpp).
+// (sdl/surface_upload.cpp).
 #include <SDL.h>
 
 #include <span>

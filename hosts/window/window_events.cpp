@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <utility>
 
-#include "machine/keyboard.h"
-#include "machine/mouse_driver.h"
 #include "hosts/window/close_question.h"
 #include "hosts/window/display.h"
 #include "hosts/window/key_input.h"
 #include "hosts/window/remembered_window.h"
 #include "hosts/window/screen_shot.h"
 #include "hosts/window/windows_console.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
 
 namespace window_host {
 namespace {

@@ -9,29 +9,22 @@
 #include <optional>
 #include <thread>
 
-#include "machine/host.h"
-#include "machine/mouse_driver.h"
 #include "base/posix_names.h"
-#include "machine/video.h"
 #include "hosts/window/display.h"
 #include "hosts/window/event_wait.h"
+#include "hosts/window/naive_build.h"
 #include "hosts/window/speaker_audio.h"
 #include "hosts/window/window_events.h"
 #include "hosts/window/windows_console.h"
+#include "machine/host.h"
+#include "machine/mouse_driver.h"
+#include "machine/video.h"
 
 namespace window_host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point startTime = Clock::now();
-
-// For the benchmarks only: a build that presents every frame and polls without ever sleeping, to
-// measure what the care taken here saves.
-#ifdef BRKO_NAIVE_WINDOW_HOST
-constexpr bool kNaive = true;
-#else
-constexpr bool kNaive = false;
-#endif
 
 // The command loop asks the mouse driver about 1,800 times while it draws the map, and each call polls.
 // Asking SDL more often than this brings in nothing new.
@@ -76,7 +69,7 @@ std::optional<int64_t> PresentDueAt() {
 }
 
 void PresentIfDue(int64_t nowUs) {
-  if constexpr (kNaive) {
+  if (kNaive) {
     state.display.Invalidate();
     state.display.Present();
     return;
@@ -158,7 +151,7 @@ bool Wait(uint32_t timeoutMs, WaitReason reason) {
   PresentIfDue(NowUs());
   bool input = false;
   do {
-    if constexpr (kNaive) {
+    if (kNaive) {
       input = TakeIn();
       PresentIfDue(NowUs());
       continue;

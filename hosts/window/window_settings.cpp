@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "desktop/program_folders.h"
+
 namespace window_host {
 namespace {
 
@@ -66,7 +68,9 @@ std::optional<WindowSettings> ParseWindowSettings(std::string_view text, int* ba
       if (!full) return bad();
       settings.fullScreen = *full;
     } else if (key == "scaling") {
-      if (value == "whole")
+      if (value == "crisp")
+        settings.scaling = Scaling::Crisp;
+      else if (value == "whole")
         settings.scaling = Scaling::Whole;
       else if (value == "smooth")
         settings.scaling = Scaling::Smooth;
@@ -85,29 +89,39 @@ std::optional<WindowSettings> ParseWindowSettings(std::string_view text, int* ba
   return settings;
 }
 
+namespace {
+
+const char* ScalingName(Scaling scaling) {
+  switch (scaling) {
+    case Scaling::Whole:
+      return "whole";
+    case Scaling::Smooth:
+      return "smooth";
+    case Scaling::Crisp:
+      break;
+  }
+  return "crisp";
+}
+
+}  // namespace
+
 std::string FormatWindowSettings(const WindowSettings& settings) {
   std::ostringstream out;
   out << "# Brekko Terrain Editor's window, as it was last closed.\n"
-      << "# scaling: whole (every line of the picture the same height, black bars round it)\n"
+      << "# scaling: crisp (the picture fills the window at 4:3, blended only where its pixels meet),\n"
+      << "#          whole (every line of the picture the same height, black bars round it)\n"
       << "#          or smooth (the picture fills the window, blended)\n";
   if (settings.size) out << "width=" << settings.size->width << "\nheight=" << settings.size->height << "\n";
   out << "fullscreen=" << (settings.fullScreen ? "yes" : "no") << "\n"
-      << "scaling=" << (settings.scaling == Scaling::Smooth ? "smooth" : "whole") << "\n";
+      << "scaling=" << ScalingName(settings.scaling) << "\n";
   // Written only when the player put it there, so the file of an original editor stays as it was.
   if (settings.extendedEditing) out << "editing=extended\n";
   return out.str();
 }
 
 std::string WindowSettingsPath() {
-  fs::path config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute()) {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
-    config = fs::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return (config / "brekko-terrain" / "window.conf").string();
+  const std::optional<std::string> folder = desktop::SettingsFolder();
+  return folder ? desktop::NarrowName(desktop::NativePath(*folder) / "window.conf") : std::string();
 }
 
 WindowSettings LoadWindowSettings() {

@@ -13,6 +13,8 @@
 namespace window_host {
 
 enum class Scaling {
+  Crisp,   // the 4:3 picture filling the window: whole multiples with nearest pixels, then blended to
+           // the exact size, so that only where two EGA pixels meet are colors mixed
   Whole,   // every EGA line the same height: whole multiples, black bars round
   Smooth,  // the 4:3 picture filling the window, blended where lines fall between window rows
 };
@@ -20,7 +22,7 @@ enum class Scaling {
 struct WindowSettings {
   std::optional<WindowSize> size;  // the window's size when it was last not full screen
   bool fullScreen = false;
-  Scaling scaling = Scaling::Whole;
+  Scaling scaling = Scaling::Crisp;
   bool extendedEditing = false;  // editing=extended (the default is editing=original)
   bool operator==(const WindowSettings&) const = default;
 };

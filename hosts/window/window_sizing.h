@@ -1,11 +1,12 @@
 #pragma once
 // How large the window opens, how small it may be made, and where the picture sits in it when every EGA
-// line keeps the same height: whole multiples of 640 across and of 350 down, centred, black bars round.
+// line keeps the same height: whole multiples of 640 across and of 350 down, centred, black bars round
+// (the whole setting). The crisp and smooth scalings fill the window at 4:3 (LayoutFor).
 #include <algorithm>
 #include <cstdint>
 
-#include "machine/video.h"
 #include "hosts/window/picture_layout.h"
+#include "machine/video.h"
 
 namespace window_host {
 
@@ -17,13 +18,13 @@ struct WindowSize {
 // Smaller than this, the EGA lines of a 4:3 picture could no longer all be one window row high.
 inline constexpr WindowSize kMinimumWindow{640, 480};
 
-// The largest whole multiple of 640 x 480 that fits in about 80% of the desktop's usable area, and never
-// less than 640 x 480.
+// The largest 4:3 window that fits in about 80% of the desktop's usable area (its width a multiple of 4,
+// so that the shape is exact), and never less than 640 x 480.
 constexpr WindowSize InitialWindowSize(WindowSize usable) {
-  const int across = usable.width * 4 / 5 / kMinimumWindow.width;
-  const int down = usable.height * 4 / 5 / kMinimumWindow.height;
-  const int times = std::max(1, std::min(across, down));
-  return {kMinimumWindow.width * times, kMinimumWindow.height * times};
+  const int64_t roomAcross = int64_t{usable.width} * 4 / 5, roomDown = int64_t{usable.height} * 4 / 5;
+  const int64_t width = std::min(roomAcross, roomDown * 4 / 3) / 4 * 4;
+  if (width < kMinimumWindow.width) return kMinimumWindow;
+  return {static_cast<int>(width), static_cast<int>(width * 3 / 4)};
 }
 
 // A remembered size, kept within the minimum and (when known) the desktop's usable area.

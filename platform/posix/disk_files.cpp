@@ -21,6 +21,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/posix_names.h"  // IgnoreFileSizeLimits
 #include "platform/disk_files_shared.h"
 
 namespace disk {
@@ -34,7 +35,7 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 // Over a file-size limit the system sends SIGXFSZ, which would end the editor with the track half
 // written; ignored, the write fails with EFBIG and is reported like a full disk.
 void IgnoreFileSizeSignal() {
-  static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
+  static const bool ignored = (posix_names::IgnoreFileSizeLimits(), true);
   (void)ignored;
 }
 
@@ -295,17 +296,7 @@ int PlaceNew(const std::string& from, const std::string& to) {
   }
   // Nor second names (some FUSE and network file systems): the caller makes the file itself.
   if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return ENOTSUP;
-#ifdef __EMSCRIPTEN__
-  // The browser's file system has no second names. Its program is the only one on it and runs on one
-  // thread, so no file can take the name between the look and the rename.
-  if (errno == EMLINK) {
-    struct stat there {};
-    if (::lstat(to.c_str(), &there) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    return Changed(::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
-  }
-#endif
-  return errno;
+  return PlaceWithoutSecondName(from, to, errno);
 }
 
 int Remove(const std::string& path) {

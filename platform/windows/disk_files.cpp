@@ -2,6 +2,8 @@
 // MoveFileEx, which writes the change through to the disk before it returns, so no folder is flushed;
 // a file's flush is _commit. Windows files have no owner or permission bits to carry over, only the
 // read-only attribute, and a file with it is never rewritten.
+#include "platform/disk_files.h"
+
 #include <io.h>
 #include <windows.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "base/posix_names.h"
-#include "platform/disk_files.h"
 #include "platform/disk_files_shared.h"
 
 namespace disk {

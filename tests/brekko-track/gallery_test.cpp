@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/brekko-track/share_link.h"
 #include "tests/brekko-track/tool_fixture.h"
+#include "tools/brekko-track/share_link.h"
 
 namespace track_tool_test {
 namespace {

@@ -7,9 +7,9 @@
 #include "app/editor.h"
 #include "app/map_grid.h"
 #include "hosts/headless/script_run.h"
-#include "png/png.h"
 #include "machine/video.h"
 #include "platform/graph.h"
+#include "png/png.h"
 #include "tests/brekko-track/tool_fixture.h"
 
 namespace track_tool_test {

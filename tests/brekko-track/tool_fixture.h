@@ -16,7 +16,6 @@
 namespace track_tool_test {
 
 using Bytes = std::vector<uint8_t>;
-using Terrain = std::array<TileId, kMapCells>;
 
 struct Finished {
   int exitCode = -1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,10 +97,28 @@ std::vector<std::string> EditorProcess::OutputLines() const {
   return lines;
 }
 
-WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY, bool smooth) {
+WindowSpan CrispWindowSpan(int i, int n, int extent) {
+  // Those w with floor((2w + 1) * n / (2 * extent)) == i: from ceil((2 i extent - n) / 2n) on.
+  const auto firstAt = [&](int k) {
+    return static_cast<int>(std::max<int64_t>(0, (2 * int64_t{k} * extent + n - 1) / (2 * int64_t{n})));
+  };
+  return {firstAt(i), firstAt(i + 1) - 1};
+}
+
+WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY,
+                             window_host::Scaling scaling) {
+  if (scaling == window_host::Scaling::Crisp) {
+    const window_host::PictureLayout layout = window_host::LayoutFor(windowWidth, windowHeight);
+    const auto centre = [](int i, int n, int extent) {
+      const WindowSpan span = CrispWindowSpan(i, n, extent);
+      return (span.first + span.last) / 2;
+    };
+    return {layout.left + centre(egaX, 640, layout.width), layout.top + centre(egaY, 350, layout.height)};
+  }
   const window_host::PictureLayout layout =
-      smooth ? window_host::LayoutFor(windowWidth, windowHeight)
-             : window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
+      scaling == window_host::Scaling::Smooth
+          ? window_host::LayoutFor(windowWidth, windowHeight)
+          : window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
   return {layout.left + CentreOf(egaX, 640, layout.width), layout.top + CentreOf(egaY, 350, layout.height)};
 }
 
@@ -142,13 +161,19 @@ void EditorWindow::Xdotool(std::vector<std::string> args) {
 }
 
 void EditorWindow::MoveTo(int egaX, int egaY) {
-  const WindowPixel at = CentreOfEgaPixel(width_, height_, egaX, egaY, smooth_);
+  const WindowPixel at = CentreOfEgaPixel(width_, height_, egaX, egaY, scaling_);
   Xdotool({"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(at.x),
            std::to_string(at.y)});
 }
 
 void EditorWindow::Click(int egaX, int egaY, int button) {
   MoveTo(egaX, egaY);
+  Xdotool({"click", std::to_string(button)});
+}
+
+void EditorWindow::ClickWindowPixel(int wx, int wy, int button) {
+  Xdotool(
+      {"mousemove", "--sync", "--window", std::to_string(window_), std::to_string(wx), std::to_string(wy)});
   Xdotool({"click", std::to_string(button)});
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/window/window_settings.h"
 #include "png/png.h"
 #include "tests/e2e/virtual_screen.h"
 
@@ -49,11 +50,19 @@ class EditorProcess {
 };
 
 // Where the window shows the picture: the inverse of the window host's mapping, from the window's size
-// and the picture's place in it (whole multiples by default; with the smooth setting, 4:3 filling).
+// and the picture's place in it (4:3 filling, crisp by default; whole multiples or smooth by the settings).
 struct WindowPixel {
   int x = 0, y = 0;
 };
-WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY, bool smooth = false);
+WindowPixel CentreOfEgaPixel(int windowWidth, int windowHeight, int egaX, int egaY,
+                             window_host::Scaling scaling = window_host::Scaling::Crisp);
+
+// The first and the last window column (or row) whose centre lies over EGA pixel i of n, in a crisp
+// picture `extent` long: where the pointer is on that pixel.
+struct WindowSpan {
+  int first = 0, last = 0;
+};
+WindowSpan CrispWindowSpan(int i, int n, int extent);
 
 class EditorWindow {
  public:
@@ -70,10 +79,13 @@ class EditorWindow {
   // Resizes the window as a user dragging its border would, and waits until it has the new size.
   void Resize(int width, int height);
   // The editor was started with the smooth setting: its picture fills the window at 4:3.
-  void ExpectSmoothScaling() { smooth_ = true; }
+  void ExpectSmoothScaling() { scaling_ = window_host::Scaling::Smooth; }
+  // The editor was started with the whole setting: its picture is at whole multiples.
+  void ExpectWholeScaling() { scaling_ = window_host::Scaling::Whole; }
 
   void MoveTo(int egaX, int egaY);
   void Click(int egaX, int egaY, int button = kLeftButton);
+  void ClickWindowPixel(int wx, int wy, int button = kLeftButton);
   void Press(int button = kLeftButton);
   void Release(int button = kLeftButton);
   void Key(const std::string& keys);  // xdotool key names: "F3", "y", "Print", "ctrl+c"
@@ -98,7 +110,7 @@ class EditorWindow {
   unsigned long window_ = 0;
   int width_ = 0, height_ = 0;
   int shots_ = 0;
-  bool smooth_ = false;
+  window_host::Scaling scaling_ = window_host::Scaling::Crisp;
   int firstShotNumber_ = 1;
 };
 

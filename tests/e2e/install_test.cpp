@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "png/png.h"
 #include "machine/video.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace e2e;
 
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kIconSizes[] = {BRKO_ICON_SIZES};
 
 // Runs a program to its end (at most a minute): its exit code, standard output and standard error.
 struct Ran {
@@ -109,6 +109,25 @@ TEST_F(Installed, DesktopEntryAndMetadataValidate) {
             std::string::npos);
 }
 
+// Installed into a user's own data folder, a .trk file is a MIME type of its own, and the editor's desktop
+// entry is what opens it: the install told the desktop's MIME and menu databases.
+TEST_F(Installed, ATrackFileOpensWithTheEditorAfterAUserInstall) {
+  for (const char* tool : {"xdg-mime", "update-mime-database", "update-desktop-database"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed: the MIME type is not checked";
+  }
+  const std::vector<uint8_t> globs = support::ReadBytes(prefix + "/share/mime/globs2");
+  EXPECT_NE(std::string(globs.begin(), globs.end()).find(":application/x-brekko-track:*.trk\n"),
+            std::string::npos);
+  const Ran query =
+      RunToEnd({"xdg-mime", "query", "default", "application/x-brekko-track"},
+               EnvironmentWithout(
+                   {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"},
+                   {"HOME=" + root.Path(), "XDG_DATA_HOME=" + prefix + "/share",
+                    "XDG_DATA_DIRS=" + root.File("none"), "XDG_CONFIG_HOME=" + root.File("config")}));
+  EXPECT_EQ(query.exitCode, 0) << query.err;
+  EXPECT_EQ(query.out, "brekko-terrain.desktop\n") << query.err;
+}
+
 // Answers that need no window: no display is given at all.
 TEST_F(Installed, CommandLineAnswersAndRefusals) {
   struct Case {
@@ -167,9 +186,10 @@ TEST_F(Installed, AMovedInstallStartsAnywhereWithItsOwnDriverAndFont) {
 // A track named on the command line: the editor works in its folder and shows it from the start.
 TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
   SKIP_WITHOUT_X_TOOLS();
-  const std::vector<std::string> tracks = support::TrackFiles();
-  ASSERT_FALSE(tracks.empty());
-  const std::vector<uint8_t> track = support::ReadBytes(tracks.back());
+  // A track of its own, game data around every tile in turn, so that the test needs no players' tracks.
+  std::vector<uint8_t> track(1802, 0);
+  for (int i = 0; i < 901; ++i) track[i] = static_cast<uint8_t>(i * 7);
+  for (int i = 901; i <= 1800; ++i) track[i] = static_cast<uint8_t>((i * 5) % 19);
   support::WriteBytes(root.File("race.trk"), track);
   VirtualScreen screen;
   EditorProcess editor(screen.Environment(), Launch{Program(), {root.File("race.trk")}, "/"});
@@ -181,6 +201,35 @@ TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
   EXPECT_TRUE(SameScreen(
       window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }), expected));
   EXPECT_EQ(support::ReadBytes(root.File("race.trk")), track);
+}
+
+// A track named in other letters than the file's is found as F1 finds it; the folder it is in holds
+// another program's driver and font, which the installed editor passes over for its own.
+TEST_F(Installed, ATrackNamedInCapitalsIsFoundBesideAnotherProgramsDriver) {
+  SKIP_WITHOUT_X_TOOLS();
+  const std::vector<std::string> tracks = support::TrackFiles();
+  ASSERT_FALSE(tracks.empty());
+  const std::vector<uint8_t> track = support::ReadBytes(tracks.front());
+  const std::vector<uint8_t> foreign = {'p', 'k', 0x08, 0x08, 'B', 'G', 'I', ' ', 'E', 'G', 'A'};
+  const support::ScratchDir folder(false);
+  support::WriteBytes(folder.File("lower.trk"), track);
+  support::WriteBytes(folder.File("EGAVGA.BGI"), foreign);
+  support::WriteBytes(folder.File("LITT.CHR"), foreign);
+  VirtualScreen screen;
+  EditorProcess editor(screen.Environment(), Launch{Program(), {folder.File("LOWER.TRK")}, "/"});
+  EditorWindow window(screen, editor);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  const machine::RgbImage expected =
+      ScriptedScreen({KeyStep("F1"), TextStep("lower"), KeyStep("Enter")}, {{"lower.trk", track}});
+  EXPECT_TRUE(SameScreen(
+      window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }), expected));
+  const std::string errors = editor.Errors();
+  EXPECT_NE(errors.find(folder.File("EGAVGA.BGI") + " is another program's file: using " + prefix +
+                        "/share/brekko-terrain/EGAVGA.BGI\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find(folder.File("LITT.CHR") + " is another program's file"), std::string::npos) << errors;
+  EXPECT_EQ(support::ReadBytes(folder.File("EGAVGA.BGI")), foreign);
 }
 
 // brekko-track, installed beside the editor with its manual page, draws with the installed driver and

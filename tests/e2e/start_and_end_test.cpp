@@ -78,14 +78,14 @@ TEST(StartScreen, PrintScreenSavesTheStartScreenAsShot0001) {
   EXPECT_TRUE(SameScreen(saved, expected));
 }
 
-// The largest whole multiple of 640 x 480 that fits in four fifths of the desktop, never less than one.
-TEST(StartScreen, WindowOpensAtTheLargestMultipleOf640By480ThatFitsFourFifthsOfTheDesktop) {
+// The largest 4:3 window that fits in four fifths of the desktop, never less than 640 x 480.
+TEST(StartScreen, WindowOpensAtTheLargest4By3SizeThatFitsFourFifthsOfTheDesktop) {
   SKIP_WITHOUT_X_TOOLS();
   struct Case {
     int desktopWidth, desktopHeight, width, height;
   };
-  for (const Case c : {Case{1600, 1200, 1280, 960}, Case{1024, 768, 640, 480}, Case{2560, 1440, 1280, 960},
-                       Case{3840, 2160, 1920, 1440}, Case{800, 600, 640, 480}}) {
+  for (const Case c : {Case{1600, 1200, 1280, 960}, Case{1024, 768, 816, 612}, Case{2560, 1440, 1536, 1152},
+                       Case{800, 600, 640, 480}}) {
     SCOPED_TRACE(std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight));
     Session s(c.desktopWidth, c.desktopHeight);
     ASSERT_TRUE(s.window.Found()) << s.editor.Errors();

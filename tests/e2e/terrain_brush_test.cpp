@@ -13,7 +13,6 @@
 namespace {
 
 using namespace e2e;
-using Terrain = std::array<TileId, kMapCells>;
 
 // The middle of grid cell (col, row).
 int CellMiddleX(int col) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
-#include "machine/mouse_driver.h"
+#include "hosts/window/picture_blend.h"
 #include "hosts/window/window_sizing.h"
+#include "machine/mouse_driver.h"
 
 namespace e2e {
 namespace {
@@ -44,15 +46,16 @@ std::optional<machine::RgbImage> ReadWindowPixels(const std::string& display, un
 }
 
 PictureArea PictureIn(int windowWidth, int windowHeight) {
-  // As the sizing rules, tested on their own, place it.
-  const window_host::PictureLayout layout = window_host::WholeMultipleLayoutFor(windowWidth, windowHeight);
+  // As the sizing rules, tested on their own, place it: filling the window at 4:3.
+  const window_host::PictureLayout layout = window_host::LayoutFor(windowWidth, windowHeight);
   return {layout.left, layout.top, layout.width, layout.height};
 }
 
 Arrow ArrowAtWindowPixel(int windowWidth, int windowHeight, int wx, int wy) {
+  // The EGA pixel under the centre of the window pixel.
   const PictureArea area = PictureIn(windowWidth, windowHeight);
-  return {static_cast<int>(int64_t{wx - area.left} * 640 / area.width),
-          static_cast<int>(int64_t{wy - area.top} * 350 / area.height)};
+  return {static_cast<int>((2 * int64_t{wx - area.left} + 1) * 640 / (2 * int64_t{area.width})),
+          static_cast<int>((2 * int64_t{wy - area.top} + 1) * 350 / (2 * int64_t{area.height}))};
 }
 
 machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Arrow& arrow, int width,
@@ -75,12 +78,18 @@ machine::RgbImage ExpectedWindowPixels(const machine::RgbImage& screen, const Ar
   window.width = width;
   window.height = height;
   window.pixels.assign(static_cast<std::size_t>(width) * height, 0x000000);
+  // Widened by whole multiples with nearest pixels, then blended to the picture's size.
+  const std::vector<window_host::BlendSample> columns =
+      window_host::BlendSamples(pictureWidth, screen.width, std::max(1, pictureWidth / screen.width));
+  const std::vector<window_host::BlendSample> rows =
+      window_host::BlendSamples(pictureHeight, screen.height, std::max(1, pictureHeight / screen.height));
+  const auto colorAt = [&](int x, int y) {
+    return shown.pixels[static_cast<std::size_t>(y) * screen.width + x];
+  };
   for (int y = top; y < top + pictureHeight; ++y) {
-    const int egaY = static_cast<int>(int64_t{y - top} * screen.height / pictureHeight);
     for (int x = left; x < left + pictureWidth; ++x) {
-      const int egaX = static_cast<int>(int64_t{x - left} * screen.width / pictureWidth);
       window.pixels[static_cast<std::size_t>(y) * width + x] =
-          shown.pixels[static_cast<std::size_t>(egaY) * screen.width + egaX];
+          window_host::BlendedColor(columns[x - left], rows[y - top], screen.width, screen.height, colorAt);
     }
   }
   return window;

@@ -1,7 +1,7 @@
 #pragma once
 // What an X window shows, read back from the X server, and what the editor's window should show for a
-// screen picture: from the window's size (the picture at whole multiples, centred, black bars, each
-// window pixel showing the EGA pixel under it) and the driver's arrow drawn over it.
+// screen picture: from the window's size (the picture filling it at 4:3, centred, black bars, widened by
+// whole multiples and blended where two EGA pixels meet) and the driver's arrow drawn over it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -19,7 +19,7 @@ struct Arrow {
   bool shown = true;
 };
 
-// Where the picture lies in a window of the given size, at whole multiples.
+// Where the picture lies in a window of the given size.
 struct PictureArea {
   int left = 0, top = 0, width = 0, height = 0;
 };

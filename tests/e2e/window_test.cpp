@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "png/png.h"
 #include "machine/video.h"
+#include "png/png.h"
 #include "support/scratch_dir.h"
 #include "tests/e2e/editor_window.h"
 #include "tests/e2e/expected_screen.h"
@@ -170,7 +171,7 @@ TEST(WindowSettings, SizeAndFullScreenAreRememberedFromRunToRun) {
     EXPECT_EQ(editor.Errors(), "");
   }
   const std::string saved = ReadText(SettingsFile(screen));
-  EXPECT_NE(saved.find("\nwidth=1000\nheight=700\nfullscreen=no\nscaling=whole\n"), std::string::npos)
+  EXPECT_NE(saved.find("\nwidth=1000\nheight=700\nfullscreen=no\nscaling=crisp\n"), std::string::npos)
       << saved;
   {
     EditorProcess editor(screen.Environment());
@@ -194,6 +195,27 @@ TEST(WindowSettings, SizeAndFullScreenAreRememberedFromRunToRun) {
     // window manager, and the virtual screen has none to carry it out.)
     EXPECT_EQ(window.Width(), 1000);
     EXPECT_EQ(window.Height(), 700);
+  }
+}
+
+// The settings are written as the window closes, however the editor ends: not only after F3.
+TEST(WindowSettings, AResizeIsKeptWhenTheCloseButtonOrASignalEndsTheEditor) {
+  SKIP_WITHOUT_X_TOOLS();
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "SIGTERM" : "the close button");
+    Session s;
+    ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
+    ASSERT_TRUE(SideBySide(s.window).Started());
+    s.window.Resize(1000, 700);
+    if (bySignal) {
+      kill(s.editor.Pid(), SIGTERM);
+    } else {
+      EXPECT_TRUE(s.window.RequestClose());
+    }
+    EXPECT_EQ(s.editor.WaitForExit(), 255);
+    EXPECT_EQ(s.editor.Errors(), "");
+    const std::string saved = ReadText(SettingsFile(s.screen));
+    EXPECT_NE(saved.find("\nwidth=1000\nheight=700\nfullscreen=no\n"), std::string::npos) << saved;
   }
 }
 
@@ -251,6 +273,67 @@ TEST(WindowSettings, SmoothScalingFillsTheWindowAndKeepsThePointerExact) {
   for (int cell = 0; cell < 900; ++cell) {
     const int expected = (cell == 0 || cell == 899) ? 6 : 0;
     ASSERT_EQ(saved[901 + cell], expected) << "cell " << cell;
+  }
+}
+
+// On the common desktops the window opens at 4:3 filling four fifths of the screen, the picture fills it
+// crisp (nearest pixels at whole multiples, blended only where two EGA pixels meet), and a press on the
+// first or last window pixel of the grid paints its corner cell while the pixel just outside paints
+// nothing.
+TEST(Window, FillsCommonDesktopsAt4By3AndPressesAtTheGridsEdgesHitExactly) {
+  SKIP_WITHOUT_X_TOOLS();
+  struct Case {
+    int desktopWidth, desktopHeight, width, height;
+  };
+  constexpr int kGridLeft = 201, kGridTop = 26, kGridRight = 590, kGridBottom = 325;  // EGA pixels
+  for (const Case c :
+       {Case{1366, 768, 816, 612}, Case{1920, 1080, 1152, 864}, Case{3840, 2160, 2304, 1728}}) {
+    SCOPED_TRACE(std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight));
+    support::ScratchDir dir;
+    VirtualScreen screen(c.desktopWidth, c.desktopHeight);
+    EditorProcess editor(screen.Environment());
+    EditorWindow window(screen, editor);
+    ASSERT_TRUE(window.Found()) << editor.Errors();
+    ASSERT_EQ(window.Width(), c.width);
+    ASSERT_EQ(window.Height(), c.height);
+    ASSERT_EQ(c.width * 3, c.height * 4) << "the window is 4:3";
+    SideBySide user(window);
+    ASSERT_TRUE(user.Started());
+    // The picture fills the whole window, pixel for pixel as the crisp scaling makes it.
+    ASSERT_TRUE(user.Do({MoveStep(100, 300)}));
+    const WindowPixel pointer = CentreOfEgaPixel(c.width, c.height, 100, 300);
+    const machine::RgbImage expected = ExpectedWindowPixels(
+        user.LastShot(), ArrowAtWindowPixel(c.width, c.height, pointer.x, pointer.y), c.width, c.height);
+    testing::AssertionResult same = testing::AssertionFailure() << "the window could not be read";
+    for (int tries = 0; tries < 50 && !same; ++tries) {  // a present may wait out a display refresh
+      if (const auto shown = ReadWindowPixels(screen.Name(), window.Id()))
+        same = SameWindowPixels(*shown, expected);
+      if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(same);
+    const WindowSpan left = CrispWindowSpan(kGridLeft, 640, c.width),
+                     right = CrispWindowSpan(kGridRight, 640, c.width);
+    const WindowSpan top = CrispWindowSpan(kGridTop, 350, c.height),
+                     bottom = CrispWindowSpan(kGridBottom, 350, c.height);
+    window.Click(147, 65);                                 // tile 6
+    window.ClickWindowPixel(left.first, top.first);        // cell 0's first window pixel
+    window.ClickWindowPixel(right.last, bottom.last);      // cell 899's last
+    window.ClickWindowPixel(left.first - 1, top.first);    // just left of the grid
+    window.ClickWindowPixel(left.first, top.first - 1);    // just above it
+    window.ClickWindowPixel(right.last + 1, bottom.last);  // just right of it
+    window.ClickWindowPixel(right.last, bottom.last + 1);  // just below it
+    window.Key("F2");
+    window.Type("edges");
+    window.Key("Return");
+    std::vector<uint8_t> saved;
+    for (int tries = 0; tries < 100 && saved.size() != 1802; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      saved = support::ReadBytes(dir.File("edges.trk"));
+    }
+    ASSERT_EQ(saved.size(), 1802u);
+    for (int cell = 0; cell < 900; ++cell) {
+      ASSERT_EQ(saved[901 + cell], (cell == 0 || cell == 899) ? 6 : 0) << "cell " << cell;
+    }
   }
 }
 

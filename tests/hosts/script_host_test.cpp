@@ -14,7 +14,8 @@ using script::Script;
 TEST(Script, ParsesEveryKindOfEventWithItsTime) {
   std::string error;
   const auto parsed = Script::Parse(
-      "# a comment\nkey F2\ntext a b\nwait 250\nmove 201 26\nclick left\npress right\nrelease right\n", &error);
+      "# a comment\nkey F2\ntext a b\nwait 250\nmove 201 26\nclick left\npress right\nrelease right\n",
+      &error);
   ASSERT_TRUE(parsed) << error;
   const auto& events = parsed->Events();
   ASSERT_EQ(events.size(), 9u);

@@ -5,19 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "hosts/window/picture_blend.h"
 
 namespace {
 
 using namespace window_host;
 
-TEST(WindowSizing, OpensAtTheLargestMultipleOf640By480InFourFifthsOfTheDesktop) {
+TEST(WindowSizing, OpensAtTheLargest4By3SizeInFourFifthsOfTheDesktop) {
   struct Case {
     WindowSize usable, window;
   };
   const Case cases[] = {
-      {{1600, 1200}, {1280, 960}},  {{1920, 1080}, {640, 480}},  // 864 rows leave room for one 480
-      {{3840, 2160}, {1920, 1440}}, {{5120, 2880}, {2560, 1920}}, {{800, 600}, {640, 480}},
-      {{640, 480}, {640, 480}},     {{0, 0}, {640, 480}},  // the desktop unknown
+      {{1600, 1200}, {1280, 960}},  {{1920, 1080}, {1152, 864}}, {{1366, 768}, {816, 612}},
+      {{3840, 2160}, {2304, 1728}}, {{1920, 1200}, {1280, 960}}, {{2560, 1080}, {1152, 864}},
+      {{800, 600}, {640, 480}},     {{640, 480}, {640, 480}},    {{0, 0}, {640, 480}},  // the desktop unknown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.usable.width) + " x " + std::to_string(c.usable.height));
@@ -55,7 +58,60 @@ TEST(WindowSizing, WholeMultiplesComeNearestTheMonitorsShapeAndFillWhatTheyCan) 
   EXPECT_EQ(WholeMultipleLayoutFor(320, 240).width, 320);
 }
 
+// The crisp scaling: nearest pixels at whole multiples, then blended to the size. A window pixel mixes
+// two colors only where two EGA pixels meet, and then mostly the one under its centre, which is the one the
+// mouse is on there; the plain linear stretch (times 1) mixes almost everywhere.
+TEST(WindowSizing, CrispScalingMixesOnlyWhereTwoPixelsMeetAndMostlyThePointersOne) {
+  struct Case {
+    int n, source, times;
+  };
+  for (const Case c : {Case{1152, 640, 1}, Case{864, 350, 2}, Case{2304, 640, 3}, Case{1728, 350, 4},
+                       Case{612, 350, 1}, Case{689, 640, 1}, Case{1280, 640, 2}}) {
+    SCOPED_TRACE(std::to_string(c.n) + " of " + std::to_string(c.source) + " at " + std::to_string(c.times));
+    const std::vector<BlendSample> samples = BlendSamples(c.n, c.source, c.times);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.n));
+    int mixed = 0;
+    for (int i = 0; i < c.n; ++i) {
+      const BlendSample s = samples[i];
+      ASSERT_GE(s.first, 0);
+      ASSERT_LT(s.first, c.source);
+      ASSERT_LE(s.next, 256u);
+      if (i > 0) {
+        ASSERT_GE(s.first, samples[i - 1].first) << i;
+      }
+      const int under = SourceIndexAtCentre(i, c.n, c.source);
+      // The pixel under the centre weighs at least half.
+      if (s.next > 128) {
+        EXPECT_EQ(under, s.first + 1) << i;
+      } else if (s.next < 128) {
+        EXPECT_EQ(under, s.first) << i;
+      }
+      mixed += s.next != 0;
+    }
+    // Mixed pixels only where two widened pixels of two EGA pixels meet: as many there as the stretch
+    // after the widening is wide, rounded up; none at an exact multiple.
+    const int widened = c.source * c.times, stretch = (c.n + widened - 1) / widened;
+    EXPECT_LE(mixed, (c.source - 1) * stretch);
+    if (c.n == widened) {
+      EXPECT_EQ(mixed, 0) << "an exact multiple";
+    }
+    EXPECT_EQ(samples.front(), (BlendSample{0, 0}));
+    EXPECT_EQ(samples.back().first + (samples.back().next > 0), c.source - 1);
+  }
+  const auto mixedIn = [](int n, int source, int times) {
+    int mixed = 0;
+    for (const BlendSample& s : BlendSamples(n, source, times)) mixed += s.next != 0;
+    return mixed;
+  };
+  EXPECT_LT(mixedIn(1728, 350, 4) * 3, mixedIn(1728, 350, 1)) << "crisp, not smooth";
+  EXPECT_EQ(MixRgb(0xFF0000, 0x0000FF, 0), 0xFF0000u);
+  EXPECT_EQ(MixRgb(0xFF0000, 0x0000FF, 128), 0x7F007Fu);
+}
+
 TEST(WindowSettingsFile, ReadsWhatItWritesAndKnowsItsDefaults) {
+  EXPECT_EQ(WindowSettings{}.scaling, Scaling::Crisp);
+  EXPECT_EQ(ParseWindowSettings("scaling=crisp\n"), WindowSettings{});
+  EXPECT_EQ(ParseWindowSettings("scaling=whole\n")->scaling, Scaling::Whole);
   const WindowSettings settings{WindowSize{1000, 700}, true, Scaling::Smooth};
   EXPECT_EQ(ParseWindowSettings(FormatWindowSettings(settings)), settings);
   EXPECT_EQ(ParseWindowSettings(FormatWindowSettings(WindowSettings{})), WindowSettings{});

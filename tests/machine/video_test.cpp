@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include "png/png.h"
-#include "support/scratch_dir.h"
+#include "png/png.h"  // CaptureScreen
 
 namespace {
 
@@ -53,20 +50,6 @@ TEST(Video, ClearingAPageLeavesNoPixelLitWhereverItWas) {
   }
   machine::ClearPage(1);  // black already
   EXPECT_EQ(machine::TakeWritten(1)[175], (machine::RowSpan{0, 640})) << "still a write for the host";
-}
-
-TEST(Png, RoundTripsTheScreen) {
-  support::ScratchDir dir(false);
-  machine::PowerOn();
-  for (int x = 0; x < 16; ++x) machine::PageRow(0, 349)[639 - x] = static_cast<uint8_t>(x);
-  const auto screen = machine::CaptureScreen();
-  ASSERT_TRUE(machine::WritePng(dir.File("shot.png"), screen));
-  machine::RgbImage back;
-  ASSERT_TRUE(machine::ReadPng(dir.File("shot.png"), back));
-  EXPECT_EQ(back.width, 640);
-  EXPECT_EQ(back.height, 350);
-  EXPECT_EQ(back.pixels, screen.pixels);
-  EXPECT_FALSE(machine::WritePng(dir.File("no/such/folder.png"), screen));
 }
 
 }  // namespace

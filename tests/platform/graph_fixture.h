@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/graph_file_formats.h"
 #include "hosts/headless/script_host.h"
 #include "machine/video.h"
 #include "platform/graph.h"
-#include "base/graph_file_formats.h"
 #include "support/scratch_dir.h"
 
 namespace graph_test {

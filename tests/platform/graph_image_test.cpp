@@ -96,9 +96,7 @@ TEST_F(ImageTest, ABlockOverTheScreenEdgeIsClipped) {
   DrawPattern(50, 50);
   const auto block = Capture(50, 50, 61, 58);
   const auto original = Picture(50, 50, 61, 58);
-  const struct {
-    int x, y;
-  } places[] = {{634, 345}, {-5, -4}, {635, 100}, {100, 346}, {-11, 0}, {0, -8}};
+  const struct { int x, y; } places[] = {{634, 345}, {-5, -4}, {635, 100}, {100, 346}, {-11, 0}, {0, -8}};
   for (const auto& p : places) {
     graph_test::FillPage(0, 0);
     PutImage(p.x, p.y, block.data(), CopyPut);
@@ -160,7 +158,8 @@ TEST_F(ImageTest, TheOtherModesCombineWithTheScreen) {
     int16_t op;
     int first, second;  // on a screen of color 12 (0b1100)
   } modes[] = {
-      {CopyPut, 10, 6}, {1, 12 ^ 10, 12 ^ 6}, {2, 12 | 10, 12 | 6}, {3, 12 & 10, 12 & 6}, {4, 15 - 10, 15 - 6},
+      {CopyPut, 10, 6},     {1, 12 ^ 10, 12 ^ 6}, {2, 12 | 10, 12 | 6},
+      {3, 12 & 10, 12 & 6}, {4, 15 - 10, 15 - 6},
   };
   for (const auto& m : modes) {
     graph_test::FillPage(0, 12);

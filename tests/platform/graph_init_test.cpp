@@ -1,6 +1,5 @@
 // InitGraph: the driver file, the display and memory, in that order; the state it leaves; CloseGraph.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "graph_fixture.h"
 #include "machine/memory.h"
+#include "support/viewport.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ int16_t Init(int16_t mode = EGAHi, int16_t driver = EGAVGA_DRIVER) {
   return GraphResult();
 }
 
-std::vector<uint8_t> GoodDriver() { return support::ReadBytes(support::BuildDir() + "/EGAVGA.BGI"); }
+std::vector<uint8_t> GoodDriver() {
+  return support::ReadBytes(support::BuildDir() + "/EGAVGA.BGI");
+}
 
 using graph_test::Reseal;
 
@@ -43,20 +45,69 @@ TEST(InitGraph, ABadDriverFileIsAnInvalidDriver) {
     std::vector<uint8_t> (*make)();
   } cases[] = {
       {"empty", [] { return std::vector<uint8_t>{}; }},
-      {"magic", [] { auto b = GoodDriver(); b[0] = 'X'; Reseal(b); return b; }},
-      {"version", [] { auto b = GoodDriver(); b[kVersionAt] = 2; Reseal(b); return b; }},
-      {"checksum", [] { auto b = GoodDriver(); b[kModeAt + 2] ^= 1; return b; }},
-      {"truncated", [] { auto b = GoodDriver(); b.resize(b.size() - 3); return b; }},
-      {"one byte more", [] { auto b = GoodDriver(); b.push_back(0); Reseal(b); return b; }},
-      {"a mode of 320 x 200", [] {
+      {"magic",
+       [] {
          auto b = GoodDriver();
-         b[kModeAt + 2] = 320 & 0xFF; b[kModeAt + 3] = 320 >> 8; b[kModeAt + 4] = 200; b[kModeAt + 5] = 0;
+         b[0] = 'X';
          Reseal(b);
          return b;
        }},
-      {"three pages", [] { auto b = GoodDriver(); b[kModeAt + 8] = 3; Reseal(b); return b; }},
-      {"another palette", [] { auto b = GoodDriver(); b[kPaletteAt + 6] = 6; Reseal(b); return b; }},
-      {"over 15360 bytes", [] { auto b = GoodDriver(); b.resize(kDriverFileMaxBytes + 1); return b; }},
+      {"version",
+       [] {
+         auto b = GoodDriver();
+         b[kVersionAt] = 2;
+         Reseal(b);
+         return b;
+       }},
+      {"checksum",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 2] ^= 1;
+         return b;
+       }},
+      {"truncated",
+       [] {
+         auto b = GoodDriver();
+         b.resize(b.size() - 3);
+         return b;
+       }},
+      {"one byte more",
+       [] {
+         auto b = GoodDriver();
+         b.push_back(0);
+         Reseal(b);
+         return b;
+       }},
+      {"a mode of 320 x 200",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 2] = 320 & 0xFF;
+         b[kModeAt + 3] = 320 >> 8;
+         b[kModeAt + 4] = 200;
+         b[kModeAt + 5] = 0;
+         Reseal(b);
+         return b;
+       }},
+      {"three pages",
+       [] {
+         auto b = GoodDriver();
+         b[kModeAt + 8] = 3;
+         Reseal(b);
+         return b;
+       }},
+      {"another palette",
+       [] {
+         auto b = GoodDriver();
+         b[kPaletteAt + 6] = 6;
+         Reseal(b);
+         return b;
+       }},
+      {"over 15360 bytes",
+       [] {
+         auto b = GoodDriver();
+         b.resize(kDriverFileMaxBytes + 1);
+         return b;
+       }},
   };
   for (const auto& c : cases) {
     support::ScratchDir dir;
@@ -65,6 +116,41 @@ TEST(InitGraph, ABadDriverFileIsAnInvalidDriver) {
     EXPECT_EQ(Init(), grInvalidDriver) << c.what;
     EXPECT_FALSE(script::DisplayOpen()) << c.what;
   }
+}
+
+// Players keep tracks in folders that hold another program's EGAVGA.BGI and LITT.CHR: those are passed
+// over, with one line each on standard error, for the library's own in the program's folder. A damaged
+// file of our own format is still the answer, and a foreign file with nothing after it is invalid.
+TEST(InitGraph, AnotherProgramsDriverAndFontArePassedOverForOurOwn) {
+  const std::vector<uint8_t> foreign = {'p', 'k', 0x08, 0x08, 'B', 'G', 'I', ' ', 1, 2, 3};
+  support::ScratchDir own;  // the program's folder, holding the library's files
+  support::ScratchDir here(false);
+  support::WriteBytes(here.File("EGAVGA.BGI"), foreign);
+  support::WriteBytes(here.File("LITT.CHR"), foreign);
+  SetSupportFileFolders({own.Path()});
+  script::Begin(script::Script{});
+  testing::internal::CaptureStderr();
+  const int16_t result = Init();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  const int16_t fontResult = GraphResult();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, grOk);
+  EXPECT_EQ(fontResult, grOk);
+  EXPECT_EQ(said, here.Path() + "/EGAVGA.BGI is another program's file: using " + own.File("EGAVGA.BGI") +
+                      "\n" + here.Path() + "/LITT.CHR is another program's file: using " +
+                      own.File("LITT.CHR") + "\n");
+  CloseGraph();
+
+  auto damaged = GoodDriver();
+  damaged[kModeAt + 2] ^= 1;
+  support::WriteBytes(here.File("EGAVGA.BGI"), damaged);
+  script::Begin(script::Script{});
+  EXPECT_EQ(Init(), grInvalidDriver) << "a damaged driver of our own is no other program's";
+
+  SetSupportFileFolders({});
+  support::WriteBytes(here.File("EGAVGA.BGI"), foreign);
+  script::Begin(script::Script{});
+  EXPECT_EQ(Init(), grInvalidDriver) << "with no driver of our own anywhere";
 }
 
 TEST(InitGraph, ADirectoryInPlaceOfTheDriverIsAnInvalidDriver) {
@@ -134,7 +220,7 @@ TEST(InitGraph, NoMemoryForTheDriverOrTheFillBufferIsNotEnoughMemory) {
     int16_t expected;
   } cases[] = {
       {0, grNoLoadMem},
-      {driverBytes - 16, grNoLoadMem},                      // not even the driver
+      {driverBytes - 16, grNoLoadMem},                     // not even the driver
       {driverBytes + kFillBufferBytes - 16, grNoLoadMem},  // the driver, but not the fill buffer
       {driverBytes + kFillBufferBytes, grOk},
   };
@@ -193,13 +279,7 @@ TEST(InitGraph, StartsFromABlackScreenAndTheDefaultState) {
   GetFillSettings(fill);
   EXPECT_EQ(fill.pattern, SolidFill);
   EXPECT_EQ(fill.color, 15);
-  ViewPortType view{1, 1, 1, 1, false};
-  GetViewSettings(view);
-  EXPECT_EQ(view.x1, 0);
-  EXPECT_EQ(view.y1, 0);
-  EXPECT_EQ(view.x2, 639);
-  EXPECT_EQ(view.y2, 349);
-  EXPECT_TRUE(view.clip);
+  EXPECT_EQ(support::ViewportNow(), support::Viewport(0, 0, 639, 349, true));
   EXPECT_EQ(GetX(), 0);
   EXPECT_EQ(GetY(), 0);
   EXPECT_EQ(TextWidth("M"), 8) << "the built-in font at size 1";

@@ -58,10 +58,12 @@ TEST_F(LineTest, EveryOctantInEitherDirection) {
     for (bool reversed : {false, true}) {
       graph_test::FillPage(0, 0);
       SetColor(14);
-      if (reversed) Line(cx + o.x, cy + o.y, cx, cy);
-      else Line(cx, cy, cx + o.x, cy + o.y);
-      EXPECT_EQ(PixelsOf(14), Offset(o.expected, cx, cy)) << "to (" << o.x << "," << o.y << ")"
-                                                          << (reversed ? " reversed" : "");
+      if (reversed)
+        Line(cx + o.x, cy + o.y, cx, cy);
+      else
+        Line(cx, cy, cx + o.x, cy + o.y);
+      EXPECT_EQ(PixelsOf(14), Offset(o.expected, cx, cy))
+          << "to (" << o.x << "," << o.y << ")" << (reversed ? " reversed" : "");
     }
   }
 }
@@ -72,7 +74,8 @@ TEST_F(LineTest, PixelsAreTheNearestToTheTrueLineAndTheSameBothWays) {
   std::uniform_int_distribution<int> coordinate(0, 60);
   int checked = 0;
   while (checked < 300) {
-    const int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
+    const int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random),
+              y2 = coordinate(random);
     const int dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const int major = xMajor ? std::abs(dx) : std::abs(dy);
@@ -90,8 +93,10 @@ TEST_F(LineTest, PixelsAreTheNearestToTheTrueLineAndTheSameBothWays) {
     if (tie) continue;
     for (bool reversed : {false, true}) {
       graph_test::FillPage(0, 0);
-      if (reversed) Line(x2, y2, x1, y1);
-      else Line(x1, y1, x2, y2);
+      if (reversed)
+        Line(x2, y2, x1, y1);
+      else
+        Line(x1, y1, x2, y2);
       ASSERT_EQ(PixelsOf(15), expected) << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
     }
     ++checked;
@@ -107,7 +112,8 @@ TEST_F(LineTest, HalfwayStepsComeOutTheSameWhicheverEndTheLineStartsFrom) {
     graph_test::FillPage(0, 0);
     Line(l[2] + 50, l[3] + 50, l[0] + 50, l[1] + 50);
     EXPECT_EQ(PixelsOf(15), forward);
-    EXPECT_EQ(forward.size(), static_cast<std::size_t>(std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1])) + 1));
+    EXPECT_EQ(forward.size(),
+              static_cast<std::size_t>(std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1])) + 1));
   }
 }
 
@@ -165,7 +171,8 @@ TEST_F(LineTest, ClippedAtTheScreenEdgesWithoutWrappingToTheNextRow) {
     graph_test::FillPage(0, 0);
     Line(l.x1, l.y1, l.x2, l.y2);
     EXPECT_EQ(CountColor(15), l.count) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
-    EXPECT_EQ(machine::PixelAt(0, l.lastX, l.lastY), 15) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
+    EXPECT_EQ(machine::PixelAt(0, l.lastX, l.lastY), 15)
+        << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
   }
 }
 

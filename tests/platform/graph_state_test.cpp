@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
+#include "support/viewport.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ TEST_F(GraphStateTest, SetViewPortMovesTheCurrentPositionToItsOrigin) {
   SetViewPort(100, 50, 199, 149, true);
   EXPECT_EQ(GetX(), 0);
   EXPECT_EQ(GetY(), 0);
-  ViewPortType view;
-  GetViewSettings(view);
-  EXPECT_EQ(view.x1, 100);
-  EXPECT_EQ(view.y1, 50);
-  EXPECT_EQ(view.x2, 199);
-  EXPECT_EQ(view.y2, 149);
-  EXPECT_TRUE(view.clip);
+  EXPECT_EQ(support::ViewportNow(), support::Viewport(100, 50, 199, 149, true));
 
   MoveTo(5, 6);  // relative to the viewport
   EXPECT_EQ(GetX(), 5);
@@ -32,15 +27,14 @@ TEST_F(GraphStateTest, SetViewPortMovesTheCurrentPositionToItsOrigin) {
   EXPECT_EQ(GetPixel(-100, -50), machine::PixelAt(0, 0, 0)) << "GetPixel reads outside the viewport";
 
   SetViewPort(0, 0, 639, 349, false);
-  GetViewSettings(view);
-  EXPECT_FALSE(view.clip);
+  EXPECT_FALSE(std::get<4>(support::ViewportNow()));
 }
 
 TEST_F(GraphStateTest, AViewportOffTheScreenOrInsideOutIsRefused) {
   SetViewPort(10, 10, 20, 20, true);
   MoveTo(3, 3);
-  const int bad[][4] = {{-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10}, {0, 0, 10, 350}, {11, 0, 10, 10},
-                        {0, 11, 10, 10}};
+  const int bad[][4] = {{-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10},
+                        {0, 0, 10, 350}, {11, 0, 10, 10}, {0, 11, 10, 10}};
   for (const auto& b : bad) {
     SetViewPort(b[0], b[1], b[2], b[3], true);
     EXPECT_EQ(GraphResult(), grError) << b[0] << "," << b[1] << "," << b[2] << "," << b[3];

@@ -15,7 +15,9 @@ using graph_test::CountColor;
 using graph_test::GraphTest;
 using graph_test::Picture;
 
-std::string Char(int byte) { return std::string(1, static_cast<char>(byte)); }
+std::string Char(int byte) {
+  return std::string(1, static_cast<char>(byte));
+}
 
 // Draws one character at (x, y) on a black page 0 and checks that its pixels lie inside the box from
 // (x, y) to (x + TextWidth, y + TextHeight). Returns the picture of the box.
@@ -208,11 +210,14 @@ void Alter(const support::ScratchDir& dir, std::size_t at, uint8_t value) {
 }
 
 constexpr std::size_t kGlyphTableAt = graph_files::kFontHeaderBytes;
-constexpr std::size_t AdvanceOf(char c) { return kGlyphTableAt + graph_files::kFontGlyphEntryBytes * (c - ' '); }
+constexpr std::size_t AdvanceOf(char c) {
+  return kGlyphTableAt + graph_files::kFontGlyphEntryBytes * (c - ' ');
+}
 
 TEST(SmallFontFallback, TheBuiltInFontAtSizeOneStandsIn) {
   const BrokenFont cases[] = {
-      {"missing", [](const support::ScratchDir& d) { std::filesystem::remove(d.File("LITT.CHR")); }, grFontNotFound},
+      {"missing", [](const support::ScratchDir& d) { std::filesystem::remove(d.File("LITT.CHR")); },
+       grFontNotFound},
       {"a directory",
        [](const support::ScratchDir& d) {
          std::filesystem::remove(d.File("LITT.CHR"));
@@ -222,7 +227,8 @@ TEST(SmallFontFallback, TheBuiltInFontAtSizeOneStandsIn) {
       {"magic", [](const support::ScratchDir& d) { Corrupt(d, 0); }, grInvalidFont},
       {"a glyph's stroke", [](const support::ScratchDir& d) { Corrupt(d, 400); }, grInvalidFont},
       // Well sealed, but M would reach past its advance into its neighbour, out of the measured box.
-      {"M narrower than its strokes", [](const support::ScratchDir& d) { Alter(d, AdvanceOf('M'), 6); }, grInvalidFont},
+      {"M narrower than its strokes", [](const support::ScratchDir& d) { Alter(d, AdvanceOf('M'), 6); },
+       grInvalidFont},
       {"another version", [](const support::ScratchDir& d) { Alter(d, 8, 2); }, grInvalidFont},
       {"a glyph taller than the cell", [](const support::ScratchDir& d) { Alter(d, 10, 6); }, grInvalidFont},
       {"truncated",

@@ -44,8 +44,10 @@ void Paint(std::vector<std::string>& picture, Corner corner, const std::array<in
 }
 
 // A big triangle's rows counted from its wide edge: the narrow-end list backwards.
-std::array<int, 9> WideFirst() { return {kBigRows[8], kBigRows[7], kBigRows[6], kBigRows[5], kBigRows[4],
-                                         kBigRows[3], kBigRows[2], kBigRows[1], kBigRows[0]}; }
+std::array<int, 9> WideFirst() {
+  return {kBigRows[8], kBigRows[7], kBigRows[6], kBigRows[5], kBigRows[4],
+          kBigRows[3], kBigRows[2], kBigRows[1], kBigRows[0]};
+}
 
 std::vector<std::string> Plain(int color) {
   return std::vector<std::string>(9, std::string(12, graph_test::ColorChar(color)));
@@ -85,14 +87,32 @@ TEST_F(TileRecipeTest, TrianglesAndCornersComeOutAsTheResultTableSays) {
     std::vector<std::string> expected;
   } tiles[] = {
       {{"2", 2, {1, {{{0, 0, 0, 8}, {0, 8, 11, 8}, {11, 8, 0, 0}}}, 5, 7}, {}},
-       [] { auto p = Plain(2); Paint(p, Corner::BottomLeft, WideFirst(), 1); return p; }()},
+       [] {
+         auto p = Plain(2);
+         Paint(p, Corner::BottomLeft, WideFirst(), 1);
+         return p;
+       }()},
       {{"3", 2, {1, {{{11, 0, 0, 8}, {0, 8, 11, 8}, {11, 8, 11, 0}}}, 10, 7}, {}},
-       [] { auto p = Plain(2); Paint(p, Corner::BottomRight, WideFirst(), 1); return p; }()},
+       [] {
+         auto p = Plain(2);
+         Paint(p, Corner::BottomRight, WideFirst(), 1);
+         return p;
+       }()},
       {{"4", 2, {1, {{{0, 0, 11, 8}, {11, 8, 11, 0}, {0, 0, 11, 0}}}, 10, 1}, {}},
-       [] { auto p = Plain(2); Paint(p, Corner::TopRight, WideFirst(), 1); return p; }()},
+       [] {
+         auto p = Plain(2);
+         Paint(p, Corner::TopRight, WideFirst(), 1);
+         return p;
+       }()},
       {{"5", 2, {1, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1}, {}},
-       [] { auto p = Plain(2); Paint(p, Corner::TopLeft, WideFirst(), 1); return p; }()},
-      {{"11", 2, {8, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
+       [] {
+         auto p = Plain(2);
+         Paint(p, Corner::TopLeft, WideFirst(), 1);
+         return p;
+       }()},
+      {{"11",
+        2,
+        {8, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
         Outline{7, {{{0, 0, 5, 0}, {0, 0, 0, 4}, {0, 4, 5, 0}}}, 1, 1}},
        [] {
          auto p = Plain(2);
@@ -100,7 +120,9 @@ TEST_F(TileRecipeTest, TrianglesAndCornersComeOutAsTheResultTableSays) {
          Paint(p, Corner::TopLeft, kCorner6x5Rows, 7);
          return p;
        }()},
-      {{"13", 2, {8, {{{0, 8, 11, 8}, {11, 8, 11, 0}, {0, 8, 11, 0}}}, 10, 7},
+      {{"13",
+        2,
+        {8, {{{0, 8, 11, 8}, {11, 8, 11, 0}, {0, 8, 11, 0}}}, 10, 7},
         Outline{7, {{{11, 8, 6, 8}, {11, 8, 11, 4}, {11, 4, 6, 8}}}, 10, 7}},
        [] {
          auto p = Plain(2);
@@ -108,7 +130,9 @@ TEST_F(TileRecipeTest, TrianglesAndCornersComeOutAsTheResultTableSays) {
          Paint(p, Corner::BottomRight, kCorner6x5Rows, 7);
          return p;
        }()},
-      {{"17", 10, {7, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
+      {{"17",
+        10,
+        {7, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
         Outline{8, {{{0, 0, 3, 0}, {0, 0, 0, 2}, {0, 2, 3, 0}}}, 1, 1}},
        [] {
          auto p = Plain(10);
@@ -116,7 +140,9 @@ TEST_F(TileRecipeTest, TrianglesAndCornersComeOutAsTheResultTableSays) {
          Paint(p, Corner::TopLeft, kCorner4x3Rows, 8);
          return p;
        }()},
-      {{"15", 10, {7, {{{0, 8, 11, 8}, {11, 8, 11, 0}, {0, 8, 11, 0}}}, 10, 7},
+      {{"15",
+        10,
+        {7, {{{0, 8, 11, 8}, {11, 8, 11, 0}, {0, 8, 11, 0}}}, 10, 7},
         Outline{8, {{{11, 8, 8, 8}, {11, 8, 11, 6}, {11, 6, 8, 8}}}, 10, 7}},
        [] {
          auto p = Plain(10);
@@ -133,12 +159,16 @@ TEST_F(TileRecipeTest, TrianglesAndCornersComeOutAsTheResultTableSays) {
 }
 
 TEST_F(TileRecipeTest, TheEdgeCasesOfTiles11And17) {
-  Draw({"11", 2, {8, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
+  Draw({"11",
+        2,
+        {8, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
         Outline{7, {{{0, 0, 5, 0}, {0, 0, 0, 4}, {0, 4, 5, 0}}}, 1, 1}});
   EXPECT_EQ(Picture(0, 0, 11, 0, 1), std::vector<std::string>{"777777888888"});
   EXPECT_EQ(Picture(0, 0, 0, 8, 1), (std::vector<std::string>{"7", "7", "7", "7", "7", "8", "8", "8", "8"}));
 
-  Draw({"17", 10, {7, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
+  Draw({"17",
+        10,
+        {7, {{{0, 0, 11, 0}, {0, 0, 0, 8}, {0, 8, 11, 0}}}, 1, 1},
         Outline{8, {{{0, 0, 3, 0}, {0, 0, 0, 2}, {0, 2, 3, 0}}}, 1, 1}});
   EXPECT_EQ(Picture(0, 0, 11, 1, 1), (std::vector<std::string>{"888877777777", "88877777777A"}));
   EXPECT_EQ(GraphResult(), grOk);

@@ -168,7 +168,8 @@ TEST_F(RuntimeFiles, ReadingPastTheEndGives100EvenForAPartRecord) {
     int32_t record;
     int16_t code;
   };
-  for (const Case c : {Case{0, 0}, Case{1, kIoReadPastEnd}, Case{2, kIoReadPastEnd}, Case{100, kIoReadPastEnd}}) {
+  for (const Case c :
+       {Case{0, 0}, Case{1, kIoReadPastEnd}, Case{2, kIoReadPastEnd}, Case{100, kIoReadPastEnd}}) {
     SCOPED_TRACE(c.record);
     static FileHandle f;
     EXPECT_EQ(IoResultOf([c] {
@@ -246,7 +247,8 @@ TEST_F(RuntimeFiles, ADiskThatFillsUpGives101AndAWriteProtectedOne150) {
             0);
   EXPECT_EQ(pastTheEnd, kIoDiskFull);
 
-  ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
   EXPECT_EQ(OpenAndClose(disk + "/big.dat"), kIoWriteProtected);
   EXPECT_EQ(CreateAndClose(disk + "/big.dat"), kIoWriteProtected);
   EXPECT_EQ(CreateAndClose(disk + "/new.trk"), kIoWriteProtected);

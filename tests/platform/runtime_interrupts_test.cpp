@@ -1,8 +1,8 @@
 // Software interrupts: int 33h reaches the mouse driver after the host's events are taken in.
 #include <gtest/gtest.h>
 
-#include "machine/mouse_driver.h"
 #include "hosts/headless/script_host.h"
+#include "machine/mouse_driver.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // and the idle rule that lets an idle command loop sleep.
 #include <gtest/gtest.h>
 
-#include "machine/keyboard.h"
 #include "hosts/headless/script_host.h"
+#include "machine/keyboard.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -15,9 +15,9 @@ struct KeyCase {
 
 TEST(RuntimeKeyboard, KeysReadAsTheirCharacterOrAsZeroThenTheScanCode) {
   const KeyCase cases[] = {
-      {"a", {'a'}},       {"Enter", {13}},     {"Esc", {27}},       {"Backspace", {8}},
-      {"F1", {0, 59}},    {"F2", {0, 60}},     {"F3", {0, 61}},     {"F4", {0, 62}},
-      {"F12", {0, 134}},  {"Up", {0, 72}},     {"Del", {0, 83}},
+      {"a", {'a'}},      {"Enter", {13}}, {"Esc", {27}},    {"Backspace", {8}},
+      {"F1", {0, 59}},   {"F2", {0, 60}}, {"F3", {0, 61}},  {"F4", {0, 62}},
+      {"F12", {0, 134}}, {"Up", {0, 72}}, {"Del", {0, 83}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

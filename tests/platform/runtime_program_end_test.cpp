@@ -68,8 +68,18 @@ struct Failure {
 
 std::vector<Failure> Failures() {
   return {
-      {"missing file", [] { FileHandle f; OpenExisting(f, "missing.trk", 1); }, kIoFileNotFound},
-      {"missing folder", [] { FileHandle f; CreateEmpty(f, "no/such.trk", 1); }, kIoPathNotFound},
+      {"missing file",
+       [] {
+         FileHandle f;
+         OpenExisting(f, "missing.trk", 1);
+       },
+       kIoFileNotFound},
+      {"missing folder",
+       [] {
+         FileHandle f;
+         CreateEmpty(f, "no/such.trk", 1);
+       },
+       kIoPathNotFound},
       {"read past the end",
        [] {
          FileHandle f;
@@ -78,8 +88,17 @@ std::vector<Failure> Failures() {
          ReadRecord(f, &byte);
        },
        kIoReadPastEnd},
-      {"not open", [] { FileHandle f; CloseFile(f); }, kIoFileNotOpen},
-      {"out of memory", [] { for (int i = 0; i < 10; ++i) AllocateBlock(60000); }, kHeapOverflow},
+      {"not open",
+       [] {
+         FileHandle f;
+         CloseFile(f);
+       },
+       kIoFileNotOpen},
+      {"out of memory",
+       [] {
+         for (int i = 0; i < 10; ++i) AllocateBlock(60000);
+       },
+       kHeapOverflow},
       {"the program's own", [] { RunTimeError(42); }, 42},
   };
 }

@@ -1,8 +1,8 @@
 // The speaker and Delay on the script host's virtual clock.
 #include <gtest/gtest.h>
 
-#include "machine/keyboard.h"
 #include "hosts/headless/script_host.h"
+#include "machine/keyboard.h"
 #include "machine/speaker.h"
 #include "platform/runtime.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_keys.h"
 #include "app/editing_screen.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
@@ -271,9 +272,7 @@ std::size_t MemoryBeforeTheCursor() {
   script::Options options;
   options.machine.mouseDriverInstalled = false;
   if (!editor_test::EnterGraphics(options)) return 0;
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  DrawEditingScreen();
   return machine::kDefaultMemoryBytes - machine::MemoryAvailable();
 }
 

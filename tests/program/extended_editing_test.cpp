@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace track_files_test;
+using namespace file_commands_test;
 using script::Button;
 using support::WriteBytes;
 

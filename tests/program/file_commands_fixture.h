@@ -5,15 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/editor.h"
+#include "app/file_commands.h"
 #include "app/prompt_area.h"
 #include "app/terrain_map.h"
-#include "app/file_commands.h"
 #include "hosts/headless/script_run.h"
 #include "machine/video.h"
 #include "platform/graph.h"
@@ -21,10 +23,12 @@
 #include "support/scratch_dir.h"
 #include "text/text_output.h"
 
-namespace track_files_test {
+namespace file_commands_test {
+
+using support::ReadBytes;
+using support::WriteBytes;
 
 using Bytes = std::vector<uint8_t>;
-using Terrain = std::array<TileId, kMapCells>;
 
 inline constexpr int16_t kPromptColor = Yellow;
 inline constexpr int16_t kErrorColor = LightRed;
@@ -195,8 +199,19 @@ inline bool SamePromptArea(const machine::PagePixels& a, const machine::PagePixe
   return true;
 }
 
+// Everything in the folder (recursively) but the driver and the font.
+inline std::set<std::string> FilesIn(const support::ScratchDir& dir) {
+  namespace fs = std::filesystem;
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+    const std::string name = fs::relative(entry.path(), dir.Path()).string();
+    if (name != "EGAVGA.BGI" && name != "LITT.CHR") files.insert(name);
+  }
+  return files;
+}
+
 inline bool PromptAreaShows(const machine::PagePixels& screen, std::string_view message, int16_t color) {
   return SamePromptArea(screen, PromptAreaWith({{kMessageY, std::string(message), color}}));
 }
 
-}  // namespace track_files_test
+}  // namespace file_commands_test

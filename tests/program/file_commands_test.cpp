@@ -1,174 +1,26 @@
-// F1 and F2 as a user meets them: the bytes on disk after each, and the map after a load.
+// What F1 and F2 share: bytes that round-trip, names found whatever their case, files left closed, names
+// refused by both, and what the next name begins with after a failure.
 #include "app/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "platform/runtime.h"
 #include "tests/program/file_commands_fixture.h"
+#include "tests/program/unusable_files.h"
 
 namespace {
 
-using namespace track_files_test;
-using support::ReadBytes;
-using support::WriteBytes;
-
-TEST(SaveTerrain, NewFileHoldsZerosTheMarkerAndTheTerrain) {
-  support::ScratchDir dir;
-  const Terrain terrain = SampleTerrain();
-  const Bytes source = TrackFile(terrain);
-  WriteBytes(dir.File("source.trk"), source);
-
-  const EditorRun run = RunEditor(Session().Load("source").Save("my track.dat"));
-
-  EXPECT_TRUE(run.StillRunning());
-  EXPECT_EQ(run.fileName, "mytrack.trk");
-  EXPECT_EQ(CountBeeps(run.outcome.tones), 0);
-  const Bytes written = ReadBytes(dir.File("mytrack.trk"));
-  ASSERT_EQ(written.size(), static_cast<std::size_t>(kNewTrackFileBytes));
-  for (int p = 0; p < kNewTrackFileMarker; ++p) ASSERT_EQ(written[p], 0) << "position " << p;
-  EXPECT_EQ(written[kNewTrackFileMarker], 1);
-  EXPECT_EQ(TerrainOf(written), terrain);
-  EXPECT_EQ(written[kNewTrackFileBytes - 1], 0);
-  EXPECT_EQ(ReadBytes(dir.File("source.trk")), source) << "loading writes nothing";
-  EXPECT_TRUE(run.ioChecking) << "the I/O test is back on after the commands";
-}
-
-TEST(SaveTerrain, NewFileOfAnEmptyMapIsZerosAndTheMarker) {
-  support::ScratchDir dir;
-  const EditorRun run = RunEditor(Session().Save("blank"));
-  Bytes expected(kNewTrackFileBytes, 0);
-  expected[kNewTrackFileMarker] = 1;
-  EXPECT_EQ(ReadBytes(dir.File("blank.trk")), expected);
-  EXPECT_TRUE(run.StillRunning());
-}
-
-// Saving into an existing file writes positions 901 to 1800 and nothing else, whatever its length.
-TEST(SaveTerrain, ExistingFileChangesOnlyInTheTerrainSection) {
-  struct Case {
-    std::size_t length;
-    const char* answer;
-  };
-  const Case cases[] = {{1802, "y"}, {1802, "Y"}, {1801, "y"}, {1803, "y"}, {4000, "Y"}, {1800, "y"},
-                        {1200, "y"}, {901, "y"},  {900, "y"},  {300, "y"},  {0, "y"}};
-  const Terrain terrain = SampleTerrain(5);
-  for (const auto& c : cases) {
-    SCOPED_TRACE("a file of " + std::to_string(c.length) + " bytes, answer " + c.answer);
-    support::ScratchDir dir;
-    WriteBytes(dir.File("source.trk"), TrackFile(terrain));
-    const Bytes before = PatternFile(c.length, 11);
-    WriteBytes(dir.File("target.trk"), before);
-
-    const EditorRun run = RunEditor(Session().Load("source").Save("target").Key(c.answer));
-
-    EXPECT_TRUE(run.StillRunning());
-    const Bytes after = ReadBytes(dir.File("target.trk"));
-    ASSERT_EQ(after.size(), std::max<std::size_t>(c.length, kTerrainEnd + 1));
-    EXPECT_EQ(TerrainOf(after), terrain);
-    for (std::size_t p = 0; p < after.size(); ++p) {
-      if (p >= static_cast<std::size_t>(kTerrainStart) && p <= static_cast<std::size_t>(kTerrainEnd))
-        continue;
-      // The gap between a short file's old end and the terrain is never written: it reads as zeros.
-      const uint8_t expected = p < before.size() ? before[p] : 0;
-      ASSERT_EQ(after[p], expected) << "position " << p;
-    }
-  }
-}
-
-TEST(SaveTerrain, AnswerOtherThanYesLeavesTheFileUntouched) {
-  struct Case {
-    const char* what;
-    Session session;
-  };
-  const Case cases[] = {
-      {"n", Session().Save("target").Key("n")},
-      {"N", Session().Save("target").Key("N")},
-      {"Enter", Session().Save("target").Key("Enter")},
-      {"Escape", Session().Save("target").Key("Esc")},
-      {"Space", Session().Save("target").Key("Space")},
-      {"an extended key", Session().Save("target").Key("F1")},
-      // Typed before the question showed: discarded, so the n that follows is the answer.
-      {"y typed ahead, then n", Session().Key("F2").Text("target\ry").Wait(200).Key("n")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    support::ScratchDir dir;
-    const Bytes before = PatternFile(kNewTrackFileBytes, 13);
-    WriteBytes(dir.File("target.trk"), before);
-    const EditorRun run = RunEditor(c.session);
-    EXPECT_TRUE(run.StillRunning());
-    EXPECT_EQ(ReadBytes(dir.File("target.trk")), before);
-    EXPECT_EQ(CountBeeps(run.outcome.tones), 0);
-  }
-}
-
-TEST(SaveTerrain, RewriteQuestionIsAskedInYellow) {
-  support::ScratchDir dir;
-  WriteBytes(dir.File("target.trk"), PatternFile(kNewTrackFileBytes, 1));
-  const EditorRun run = RunEditor(Session().Save("target"));  // the answer never comes
-  ASSERT_TRUE(run.StillRunning());
-  EXPECT_TRUE(PromptAreaShows(run.screen, "Rewrite file? (Y/N)", kPromptColor));
-}
-
-TEST(AskFileName, PromptAndTypedNameAreYellow) {
-  support::ScratchDir dir;
-  for (const char* key : {"F1", "F2"}) {
-    SCOPED_TRACE(key);
-    const EditorRun run = RunEditor(Session().Key(key).Text("ab"));  // Enter never comes
-    ASSERT_TRUE(run.StillRunning());
-    EXPECT_TRUE(SamePromptArea(run.screen, PromptAreaWith({{kMessageY, "Enter file name : ", kPromptColor},
-                                                           {kInputY, "ab", kPromptColor, true}},
-                                                          true)));
-  }
-}
-
-// Keys typed behind the Enter of a name go: they neither begin the name asked for next nor reach the
-// command loop as a command.
-TEST(AskFileName, KeysTypedAheadOfTheEndOfTheNameAreDiscarded) {
-  support::ScratchDir dir;
-  const Terrain loop = SampleTerrain(6);
-  WriteBytes(dir.File("loop.trk"), TrackFile(loop));
-
-  const EditorRun reload = RunEditor(Session().Key("F1").Text("missing\rab").AfterMessage().Name("loop"));
-  EXPECT_TRUE(reload.StillRunning());
-  EXPECT_EQ(reload.fileName, "loop.trk");
-  EXPECT_EQ(reload.map, loop);
-  EXPECT_EQ(CountBeeps(reload.outcome.tones), 1);
-
-  const EditorRun saved = RunEditor(Session().Key("F2").Text("new\r").Key("F1").Text("loop\r"));
-  EXPECT_TRUE(saved.StillRunning());
-  EXPECT_EQ(saved.fileName, "new.trk");
-  EXPECT_EQ(saved.map, Terrain{});
-  EXPECT_EQ(ReadBytes(dir.File("new.trk")).size(), static_cast<std::size_t>(kNewTrackFileBytes));
-  EXPECT_TRUE(SamePromptArea(saved.screen, PromptAreaWith({}))) << "no command runs after the save";
-}
-
-TEST(LoadTerrain, ReadsTheTerrainSectionOfFilesOfEveryUsableLength) {
-  const Terrain terrain = SampleTerrain(9);
-  for (const std::size_t length : {std::size_t{1801}, std::size_t{1802}, std::size_t{5000}}) {
-    SCOPED_TRACE("a file of " + std::to_string(length) + " bytes");
-    support::ScratchDir dir;
-    const Bytes file = TrackFile(terrain, length);
-    WriteBytes(dir.File("track.trk"), file);
-    const EditorRun run = RunEditor(Session().Load("track"));
-    EXPECT_TRUE(run.StillRunning());
-    EXPECT_EQ(run.map, terrain);
-    EXPECT_EQ(CountBeeps(run.outcome.tones), 0);
-    EXPECT_EQ(ReadBytes(dir.File("track.trk")), file);
-  }
-}
-
-// Values above the last tile are stored as they are: the map takes what the file holds.
-TEST(LoadTerrain, StoresEveryByteUnchanged) {
-  support::ScratchDir dir;
-  Terrain terrain{};
-  for (std::size_t i = 0; i < terrain.size(); ++i) terrain[i] = static_cast<TileId>(255 - i % 256);
-  WriteBytes(dir.File("odd.trk"), TrackFile(terrain));
-  const EditorRun run = RunEditor(Session().Load("odd").Save("copy"));
-  EXPECT_EQ(run.map, terrain);
-  EXPECT_EQ(TerrainOf(ReadBytes(dir.File("copy.trk"))), terrain);
-}
+using namespace file_commands_test;
 
 // The bytes a text-mode file would change come back exactly: loaded, saved as a new track, and saved over
 // the file they came from.
@@ -255,6 +107,134 @@ TEST(TrackFiles, LoadThenSaveLeavesEveryRealTrackAsItWas) {
     EXPECT_EQ(run.map, TerrainOf(original));
     EXPECT_TRUE(ReadBytes(dir.File("track.trk")) == original) << "every byte as it was";
   }
+}
+
+// A function key typed into a name puts a 0 byte into it. The system would take the name as ending
+// there, at a file that was never named: the name is refused instead, for loading and for saving.
+TEST(TrackFiles, NameWithATypedFunctionKeyIsRefused) {
+  struct Case {
+    const char* commandKey;
+    const char* message;
+  };
+  const Case cases[] = {{"F1", "Invalid file!"}, {"F2", "Invalid file name!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandKey);
+    support::ScratchDir dir;
+    const Loaded loaded = LoadFirst(dir);
+    const Bytes other = TrackFile(SampleTerrain(7));
+    WriteBytes(dir.File("ab"), other);  // what "ab", F1 would reach if cut at its 0 byte
+
+    const EditorRun run =
+        RunFailing([&](Session& s) { s.Key(c.commandKey).Text("ab").Key("F1").Key("Enter"); });
+
+    ExpectRejected(run, loaded, c.message);
+    EXPECT_EQ(ReadBytes(dir.File("ab")), other);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "ab", "good.trk"}))
+        << "no file is made";
+  }
+}
+
+// A read-only file system: nothing on it can be opened for writing, so F1 and F2 both turn its names down
+// before any byte moves.
+TEST(TrackFiles, ReadOnlyFileSystemRejectsItsNames) {
+  support::ScratchDir dir;
+  const Loaded loaded = LoadFirst(dir);
+  const SmallDisk disk(dir.File("ro"));
+  if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
+  const Bytes track = TrackFile(SampleTerrain(12));
+  WriteBytes(dir.File("ro/track.trk"), track);
+  if (!disk.MakeReadOnly()) GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
+
+  const EditorRun load = RunFailing([](Session& s) { s.Load("ro/track"); });
+  ExpectRejected(load, loaded, "Invalid file!");
+  const EditorRun saveExisting = RunFailing([](Session& s) { s.Save("ro/track"); });
+  ExpectRejected(saveExisting, loaded, "Invalid file name!");
+  const EditorRun saveNew = RunFailing([](Session& s) { s.Save("ro/new"); });
+  ExpectRejected(saveNew, loaded, "Invalid file name!");
+
+  EXPECT_EQ(ReadBytes(dir.File("ro/track.trk")), track);
+  EXPECT_FALSE(fs::exists(dir.File("ro/new.trk")));
+}
+
+// Keys typed while a message shows stay in the buffer and begin the name asked for next.
+TEST(TrackFiles, KeysTypedDuringAnErrorMessageBeginTheNextName) {
+  struct Case {
+    const char* what;
+    std::function<void(Session&)> failingCommand;
+    const char* fileName;
+  };
+  const Case cases[] = {
+      {"Invalid file!", [](Session& s) { s.Load("missing"); }, "loop.trk"},
+      {"Invalid file name!", [](Session& s) { s.Save("folder"); }, "loop.trk"},
+      {"Error writing file!", [](Session& s) { s.Save("full").Key("y"); }, "loop.trk"},
+  };
+  const Terrain loop = SampleTerrain(15);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::ScratchDir dir;
+    fs::create_directory(dir.File("folder.trk"));
+    fs::create_symlink("/dev/full", dir.File("full.trk"));
+    WriteBytes(dir.File("loop.trk"), TrackFile(loop));
+    const Bytes before = ReadBytes(dir.File("loop.trk"));
+
+    Session session;
+    c.failingCommand(session);
+    session.Wait(kWhileMessageShows).Text("lo").AfterMessage().Text("op").Key("Enter");
+    const bool saving = std::string(c.what) != "Invalid file!";
+    if (saving) session.Key("y");
+    const EditorRun run = RunEditor(session);
+
+    EXPECT_TRUE(run.StillRunning());
+    EXPECT_EQ(run.fileName, c.fileName);
+    EXPECT_EQ(CountBeeps(run.outcome.tones), 1);
+    if (saving) {
+      EXPECT_EQ(TerrainOf(ReadBytes(dir.File("loop.trk"))), Terrain{}) << "the empty map went into loop.trk";
+    } else {
+      EXPECT_EQ(run.map, loop);
+      EXPECT_EQ(ReadBytes(dir.File("loop.trk")), before);
+    }
+  }
+}
+
+// Track files from DOS are named in capitals. F1 and F2 find TRACK05.TRK whatever the case typed; F2
+// asks to rewrite it and writes into it, making no second file. With two candidates and no exact
+// match, the name is used as typed: F1 finds nothing, F2 makes a new file.
+TEST(TrackFiles, NamesAreFoundWhateverTheCaseOfTheirLetters) {
+  const Terrain old = SampleTerrain(10);
+  const Terrain painted = SampleTerrain(11);
+  const char* const typedNames[] = {"track05", "TRACK05", "Track05.dat", "sub/track05"};
+  for (const char* typed : typedNames) {
+    SCOPED_TRACE(typed);
+    support::ScratchDir dir;
+    fs::create_directory(dir.File("SUB"));
+    support::WriteBytes(dir.File("TRACK05.TRK"), TrackFile(old));
+    support::WriteBytes(dir.File("SUB/TRACK05.TRK"), TrackFile(old));
+    support::WriteBytes(dir.File("source.trk"), TrackFile(painted));
+    const std::string found = std::string(typed).starts_with("sub/") ? "SUB/TRACK05.TRK" : "TRACK05.TRK";
+
+    const EditorRun loaded = RunEditor(Session().Load(typed));
+    EXPECT_EQ(loaded.map, old);
+    EXPECT_EQ(CountBeeps(loaded.outcome.tones), 0);
+
+    const EditorRun asked = RunEditor(Session().Load("source").Save(typed));
+    EXPECT_TRUE(PromptAreaShows(asked.screen, "Rewrite file? (Y/N)", kPromptColor));
+    RunEditor(Session().Load("source").Save(typed).Key("y"));
+    EXPECT_EQ(TerrainOf(support::ReadBytes(dir.File(found))), painted);
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"SUB", "SUB/TRACK05.TRK", "TRACK05.TRK", "source.trk"}));
+  }
+
+  support::ScratchDir dir;
+  support::WriteBytes(dir.File("a.TRK"), TrackFile(old));
+  support::WriteBytes(dir.File("A.trk"), TrackFile(old));
+  const EditorRun notFound = RunEditor(Session().Load("a").AfterMessage().Name(""));
+  EXPECT_EQ(CountBeeps(notFound.outcome.tones), 1) << "Invalid file!";
+  EXPECT_EQ(notFound.map, Terrain{});
+  RunEditor(Session().Save("a"));
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"A.trk", "a.TRK", "a.trk"}));
+  EXPECT_EQ(support::ReadBytes(dir.File("a.TRK")), TrackFile(old));
 }
 
 }  // namespace

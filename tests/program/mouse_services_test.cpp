@@ -8,6 +8,7 @@
 #include "mouse/soft_cursor.h"
 #include "platform/graph.h"
 #include "support/scratch_dir.h"
+#include "support/viewport.h"
 #include "tests/program/editor_fixture.h"
 #include "tests/program/screen_expectations.h"
 
@@ -135,11 +136,7 @@ TEST_F(SoftCursor, ShowsTheArrowOpaqueAndLeavesPositionAndViewport) {
   EXPECT_EQ(screen_expectations::PictureMismatch(0, 0, 0, screen_expectations::kArrow), "");
   EXPECT_EQ(GetX(), 100);
   EXPECT_EQ(GetY(), 120);
-  ViewPortType viewport;
-  GetViewSettings(viewport);
-  EXPECT_EQ(viewport.x1, 0);
-  EXPECT_EQ(viewport.x2, 639);
-  EXPECT_EQ(viewport.y2, 349);
+  EXPECT_EQ(support::ViewportNow(), support::Viewport(0, 0, 639, 349, true));
   // Outside the square nothing changed.
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) {
@@ -166,12 +163,7 @@ TEST_F(SoftCursor, TogglingTwiceLeavesTheScreenAsBefore) {
   EXPECT_TRUE(machine::video.pages[0] == withArrow);
   EXPECT_EQ(GetX(), 11);
   EXPECT_EQ(GetY(), 12);
-  ViewPortType viewport;
-  GetViewSettings(viewport);
-  EXPECT_EQ(viewport.x1, 30);
-  EXPECT_EQ(viewport.y1, 40);
-  EXPECT_EQ(viewport.x2, 300);
-  EXPECT_EQ(viewport.y2, 200);
+  EXPECT_EQ(support::ViewportNow(), support::Viewport(30, 40, 300, 200, true));
 }
 
 TEST_F(SoftCursor, WithoutADriverThereAreNoPressesAndTheCursorStays) {

@@ -1,4 +1,4 @@
-// Saves under faults, the whole editor run as a process through the script runner: each system call of
+// Saves under faults, the whole editor run as a process through brekko-script: each system call of
 // a save failing in turn (strace's fault injection), the editor killed at each of them in turn, and a
 // file-size limit. The track afterwards is exactly the old one or exactly the new one (a new track: none,
 // or the whole of it); a failure is told with "Error writing file!" and the editor goes on.
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace track_files_test;
+using namespace file_commands_test;
 using support::ReadBytes;
 using support::WriteBytes;
 namespace fs = std::filesystem;

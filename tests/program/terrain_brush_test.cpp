@@ -24,7 +24,6 @@ using screen_expectations::PictureMismatch;
 using screen_expectations::PictureOfByte;
 using script::Button;
 using script::Script;
-using Terrain = std::array<TileId, kMapCells>;
 
 constexpr uint8_t kCtrlZ = 26, kCtrlY = 25;
 

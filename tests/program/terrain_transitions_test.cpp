@@ -15,8 +15,6 @@
 
 namespace {
 
-using terrain_transitions::Terrain;
-
 constexpr unsigned kNorthWest = 1, kNorthEast = 2, kSouthEast = 4, kSouthWest = 8, kAll = 15;
 
 // Where each picture is high, read off the pictures: light grey and light green are high, dark grey,

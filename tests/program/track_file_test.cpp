@@ -1,5 +1,6 @@
 // The track file module on its own: names found as DOS found them, what a rewrite keeps of the file it
-// replaces, the files it writes in place, and new tracks that never take another file's place.
+// replaces, the files it writes in place, new tracks that never take another file's place, and when it
+// tells the host that files changed.
 #include "app/track_file.h"
 
 #include <fcntl.h>
@@ -11,15 +12,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "hosts/headless/script_host.h"
 #include "platform/disk_files.h"
 #include "tests/program/file_commands_fixture.h"
 
 namespace {
 
-using namespace track_files_test;
+using namespace file_commands_test;
 using support::ReadBytes;
 using support::WriteBytes;
 using track_file::Failure;
@@ -27,14 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-track_file::TerrainBytes Terrain(uint8_t seed) {
-  const auto sample = SampleTerrain(seed);
-  track_file::TerrainBytes terrain{};
-  std::copy(sample.begin(), sample.end(), terrain.begin());
-  return terrain;
-}
-
-Bytes WithTerrain(Bytes file, const track_file::TerrainBytes& terrain) {
+Bytes WithTerrain(Bytes file, const Terrain& terrain) {
   if (file.size() < static_cast<std::size_t>(kTerrainEnd + 1)) file.resize(kTerrainEnd + 1, 0);
   std::copy(terrain.begin(), terrain.end(), file.begin() + kTerrainStart);
   return file;
@@ -85,7 +82,7 @@ TEST(TrackFileNames, AreFoundAsDosFoundThem) {
 
 TEST(TrackFileReading, TakesAllNineHundredBytesOrLeavesTheTerrain) {
   support::ScratchDir dir;
-  const auto terrain = Terrain(3);
+  const auto terrain = SampleTerrain(3);
   WriteBytes(dir.File("whole.trk"), WithTerrain(PatternFile(1801, 1), terrain));
   WriteBytes(dir.File("short.trk"), PatternFile(1800, 1));
   fs::create_directory(dir.File("folder.trk"));
@@ -96,9 +93,9 @@ TEST(TrackFileReading, TakesAllNineHundredBytesOrLeavesTheTerrain) {
                                 {"whole.trk", Failure::None}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto read = Terrain(9);
+    auto read = SampleTerrain(9);
     EXPECT_EQ(track_file::ReadTerrain(c.name, read), c.failure);
-    EXPECT_EQ(read, c.failure == Failure::None ? terrain : Terrain(9));
+    EXPECT_EQ(read, c.failure == Failure::None ? terrain : SampleTerrain(9));
   }
 }
 
@@ -116,11 +113,11 @@ TEST(TrackFileRewrite, ReplacesTheFileALinkPointsToKeepingItsModeAndOwner) {
   }
   fs::create_symlink("real/target.trk", dir.File("link.trk"));
 
-  EXPECT_EQ(track_file::RewriteTerrain("link.trk", Terrain(5)), Failure::None);
+  EXPECT_EQ(track_file::RewriteTerrain("link.trk", SampleTerrain(5)), Failure::None);
 
   EXPECT_TRUE(fs::is_symlink(dir.File("link.trk")));
   EXPECT_EQ(fs::read_symlink(dir.File("link.trk")), "real/target.trk");
-  EXPECT_EQ(ReadBytes(dir.File("real/target.trk")), WithTerrain(old, Terrain(5)));
+  EXPECT_EQ(ReadBytes(dir.File("real/target.trk")), WithTerrain(old, SampleTerrain(5)));
   struct stat st {};
   ASSERT_EQ(stat(dir.File("real/target.trk").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -139,10 +136,10 @@ TEST(TrackFileRewrite, WritesAHardLinkedTrackInPlace) {
   fs::create_hard_link(dir.File("one.trk"), dir.File("two.trk"));
   const ino_t inode = Inode(dir.File("one.trk"));
 
-  EXPECT_EQ(track_file::RewriteTerrain("one.trk", Terrain(6)), Failure::None);
+  EXPECT_EQ(track_file::RewriteTerrain("one.trk", SampleTerrain(6)), Failure::None);
 
   EXPECT_EQ(Inode(dir.File("one.trk")), inode);
-  EXPECT_EQ(ReadBytes(dir.File("two.trk")), WithTerrain(old, Terrain(6)));
+  EXPECT_EQ(ReadBytes(dir.File("two.trk")), WithTerrain(old, SampleTerrain(6)));
 }
 
 // A writable track in a folder where this user may make no file: written in place. Root may write any
@@ -165,7 +162,7 @@ TEST(TrackFileRewrite, WritesInPlaceWhereNoNewFileMayBeMade) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(100);
-    _exit(static_cast<int>(track_file::RewriteTerrain(track, Terrain(8))));
+    _exit(static_cast<int>(track_file::RewriteTerrain(track, SampleTerrain(8))));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -173,7 +170,7 @@ TEST(TrackFileRewrite, WritesInPlaceWhereNoNewFileMayBeMade) {
   ASSERT_NE(WEXITSTATUS(status), 100) << "cannot become nobody";
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Failure::None));
 
-  EXPECT_EQ(ReadBytes(track), WithTerrain(old, Terrain(8)));
+  EXPECT_EQ(ReadBytes(track), WithTerrain(old, SampleTerrain(8)));
   EXPECT_EQ(Inode(track), inode);
 }
 
@@ -190,7 +187,7 @@ TEST(TrackFileCreate, NeverReplacesWhatIsThere) {
                                 {"none/new.trk", Failure::NotFound}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(track_file::CreateTrack(c.name, Terrain(1)), c.failure);
+    EXPECT_EQ(track_file::CreateTrack(c.name, SampleTerrain(1)), c.failure);
   }
   EXPECT_EQ(ReadBytes(dir.File("taken.trk")), other);
   EXPECT_FALSE(fs::exists(dir.File("gone.trk")));
@@ -206,19 +203,78 @@ TEST(TrackFileCreate, NeverReplacesWhatIsThere) {
 TEST(TrackFileCreate, MakesTheWholeTrackWithTheModeOfANewFile) {
   support::ScratchDir dir;
   const mode_t mask = umask(022);
-  const Failure made = track_file::CreateTrack("new.trk", Terrain(2));
+  const Failure made = track_file::CreateTrack("new.trk", SampleTerrain(2));
   umask(mask);
 
   EXPECT_EQ(made, Failure::None);
   Bytes expected(kNewTrackFileBytes, 0);
   expected[kNewTrackFileMarker] = 1;
-  EXPECT_EQ(ReadBytes(dir.File("new.trk")), WithTerrain(expected, Terrain(2)));
+  EXPECT_EQ(ReadBytes(dir.File("new.trk")), WithTerrain(expected, SampleTerrain(2)));
   EXPECT_EQ(fs::status(dir.File("new.trk")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"EGAVGA.BGI", "LITT.CHR", "new.trk"}));
+}
+
+using Folder = std::map<std::string, std::vector<uint8_t>>;
+
+Folder FolderNow() {
+  Folder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    folder[entry.path().filename().string()] = support::ReadBytes(entry.path().string());
+  }
+  return folder;
+}
+
+// A host that keeps the disk elsewhere (the web page's browser storage) saves it when told that files
+// changed. Whichever way the track file module writes, it tells the host after its last change, so that
+// what the host saves is what the disk holds; a read, or a save that writes nothing, tells nothing.
+TEST(TrackFile, TellsTheHostAfterItsLastChangeAndNeverForNothing) {
+  support::ScratchDir dir(false);
+  Terrain terrain{};
+  terrain.fill(5);
+  Terrain read{};
+  support::WriteBytes("linked.trk", std::vector<uint8_t>(kNewTrackFileBytes, 7));
+  ASSERT_EQ(link("linked.trk", "second name.trk"), 0);  // a file of two names is written in place
+
+  struct Case {
+    const char* what;
+    std::function<Failure()> op;
+    Failure result;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {"a new track", [&] { return track_file::CreateTrack("new.trk", terrain); }, Failure::None, true},
+      {"a new track over a taken name", [&] { return track_file::CreateTrack("new.trk", terrain); },
+       Failure::Exists, false},
+      {"a rewrite by a hidden file renamed over the track",
+       [&] {
+         terrain.fill(9);
+         return track_file::RewriteTerrain("new.trk", terrain);
+       },
+       Failure::None, true},
+      {"a rewrite in place", [&] { return track_file::RewriteTerrain("linked.trk", terrain); }, Failure::None,
+       true},
+      {"a rewrite of no file", [&] { return track_file::RewriteTerrain("missing.trk", terrain); },
+       Failure::NotFound, false},
+      {"a read", [&] { return track_file::ReadTerrain("new.trk", read); }, Failure::None, false},
+  };
+  for (const Case& c : cases) {
+    Folder lastTold;
+    bool told = false;
+    script::WatchFilesChanged([&] {
+      lastTold = FolderNow();
+      told = true;
+    });
+    EXPECT_EQ(c.op(), c.result) << c.what;
+    script::WatchFilesChanged({});
+    EXPECT_EQ(told, c.told) << c.what;
+    if (told) {
+      EXPECT_EQ(lastTold, FolderNow()) << c.what << ": the disk changed after the host was told";
+    }
+  }
 }
 
 }  // namespace
@@ -265,13 +321,13 @@ TEST(TrackFile, ALargeOrSparseTrackIsRewrittenWithItsHolesKept) {
     }
     const uint64_t before = AllocatedBytes(track);
 
-    ASSERT_EQ(track_file::RewriteTerrain(track, Terrain(6)), Failure::None);
+    ASSERT_EQ(track_file::RewriteTerrain(track, SampleTerrain(6)), Failure::None);
 
     EXPECT_EQ(fs::file_size(track), c.length);
     EXPECT_LE(AllocatedBytes(track), before + kFewBlocks) << "from " << before;
-    track_file::TerrainBytes read{};
+    Terrain read{};
     ASSERT_EQ(track_file::ReadTerrain(track, read), Failure::None);
-    EXPECT_EQ(read, Terrain(6));
+    EXPECT_EQ(read, SampleTerrain(6));
     disk::Handle file;
     ASSERT_EQ(disk::Open(track, disk::Mode::Read, file), 0);
     for (const uint64_t at : c.dataAt) {
@@ -325,7 +381,7 @@ TEST(TrackFile, LeftoversOfDeadSavesAreRemovedAndNothingElse) {
       ASSERT_EQ(flock(holder, LOCK_EX), 0);
     }
 
-    track_file::TerrainBytes read{};
+    Terrain read{};
     EXPECT_EQ(track_file::ReadTerrain(track, read), Failure::None);
 
     EXPECT_EQ(fs::exists(hidden), !c.removed);

@@ -1,4 +1,4 @@
-// The whole editor as a process, through the script runner: what it prints, and its exit code.
+// The whole editor as a process, through brekko-script: what it prints, and its exit code.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 namespace support {
 
 struct ChildLimits {
-  long fileSizeBytes = -1;  // the largest file the child may write (ulimit -f), -1 for none
+  long fileSizeBytes = -1;              // the largest file the child may write (ulimit -f), -1 for none
   std::string inputPath = "/dev/null";  // what the child reads as its standard input
 };
 

@@ -40,8 +40,12 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
-std::string BuildDir() { return BRKO_BUILD_DIR; }
-std::string TracksDir() { return BRKO_TRACKS_DIR; }
+std::string BuildDir() {
+  return BRKO_BUILD_DIR;
+}
+std::string TracksDir() {
+  return BRKO_TRACKS_DIR;
+}
 
 std::vector<std::string> TrackFiles() {
   std::vector<std::string> files;
@@ -66,6 +70,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void CopyFile(const std::string& from, const std::string& to) { WriteBytes(to, ReadBytes(from)); }
+void CopyFile(const std::string& from, const std::string& to) {
+  WriteBytes(to, ReadBytes(from));
+}
 
 }  // namespace support

@@ -22,14 +22,14 @@ class ScratchDir {
   std::string previous_;
 };
 
-std::string BuildDir();   // where EGAVGA.BGI, LITT.CHR and the executables are
-std::string TracksDir();  // the players' real track files
+std::string BuildDir();                 // where EGAVGA.BGI, LITT.CHR and the executables are
+std::string TracksDir();                // the players' real track files
 std::vector<std::string> TrackFiles();  // their paths, sorted; none when the folder is missing
 
 // Skips the test, saying where it looked, when the players' real tracks are not there.
-#define SKIP_WITHOUT_REAL_TRACKS()                                                           \
-  if (::support::TrackFiles().empty())                                                      \
-  GTEST_SKIP() << "no real track files in " << ::support::TracksDir()                       \
+#define SKIP_WITHOUT_REAL_TRACKS()                                    \
+  if (::support::TrackFiles().empty())                                \
+  GTEST_SKIP() << "no real track files in " << ::support::TracksDir() \
                << " (configure with -DBRKO_TRACKS_DIR=FOLDER to test with them)"
 
 std::vector<uint8_t> ReadBytes(const std::string& path);

@@ -22,9 +22,9 @@
 
 namespace {
 
+using file_commands_test::Bytes;
 using support::ReadBytes;
 using support::WriteBytes;
-using track_files_test::Bytes;
 
 // The output of a command of this machine.
 std::string Output(const std::string& command) {
@@ -62,18 +62,26 @@ const std::set<std::string> kWindowsOwn{"kernel32.dll", "user32.dll",  "gdi32.dl
                                         "shell32.dll",  "ole32.dll",   "oleaut32.dll", "imm32.dll",
                                         "setupapi.dll", "version.dll", "winmm.dll",    "msvcrt.dll"};
 
-TEST(WindowsPackage, HoldsTheFiveFilesAndRunsOnABareWindows) {
+TEST(WindowsPackage, HoldsItsFilesInOneFolderAndRunsOnABareWindows) {
   SKIP_WITHOUT_WINE();
-  const support::ScratchDir dir(false);
+  const support::ScratchDir unpacked(false);
   const std::string zip = wine::Program("brekko-terrain-windows.zip");
   ASSERT_TRUE(std::filesystem::exists(zip));
   const auto listed = LinesOf(Output("cmake -E tar tf '" + zip + "'"));
-  EXPECT_EQ(
-      std::set<std::string>(listed.begin(), listed.end()),
-      (std::set<std::string>{"brekko-terrain.exe", "SDL2.dll", "EGAVGA.BGI", "LITT.CHR", "README.txt"}));
+  const std::string top = "brekko-terrain-1.1.0/";
+  std::set<std::string> expected{top};
+  for (const char* file :
+       {"brekko-terrain.exe", "brekko-track.exe", "SDL2.dll", "EGAVGA.BGI", "LITT.CHR", "README.txt"}) {
+    expected.insert(top + file);
+  }
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
   Output("cmake -E tar xf '" + zip + "'");
+  const support::ScratchDir dir(false);  // the folder unpacked, as the current one
+  for (const auto& entry : std::filesystem::directory_iterator(unpacked.File(top))) {
+    std::filesystem::rename(entry.path(), dir.File(entry.path().filename().string()));
+  }
 
-  for (const char* program : {"brekko-terrain.exe", "SDL2.dll"}) {
+  for (const char* program : {"brekko-terrain.exe", "brekko-track.exe", "SDL2.dll"}) {
     SCOPED_TRACE(program);
     const std::set<std::string> dlls = ImportedDlls(dir.File(program));
     ASSERT_FALSE(dlls.empty()) << "objdump read no imports";
@@ -93,6 +101,21 @@ TEST(WindowsPackage, HoldsTheFiveFilesAndRunsOnABareWindows) {
   const std::string readme = Output("cat '" + dir.File("README.txt") + "'");
   EXPECT_NE(readme.find("brekko-terrain.exe"), std::string::npos);
   EXPECT_NE(readme.find("\r\n"), std::string::npos) << "Notepad's line ends";
+  // The libraries it holds, by version, as the build found them.
+  EXPECT_NE(readme.find("SDL2 2."), std::string::npos);
+  EXPECT_NE(readme.find("libpng 1.6."), std::string::npos);
+  EXPECT_NE(readme.find("zlib 1."), std::string::npos);
+  // The editor's icon, version and manifest: DPI aware, with UTF-8 as its code page.
+  const std::vector<uint8_t> exe = ReadBytes(dir.File("brekko-terrain.exe"));
+  const std::string bytes(exe.begin(), exe.end());
+  for (const char* text : {"<dpiAwareness", "PerMonitorV2", ">UTF-8</activeCodePage>"}) {
+    EXPECT_NE(bytes.find(text), std::string::npos) << text;
+  }
+  std::string version;
+  for (const char c : std::string("1.1.0")) version += {c, '\0'};
+  EXPECT_NE(bytes.find(version), std::string::npos) << "the version resource, in UTF-16";
+  EXPECT_NE(Output("x86_64-w64-mingw32-objdump -h '" + dir.File("brekko-terrain.exe") + "'").find(".rsrc"),
+            std::string::npos);
 }
 
 // What the command line prints comes out of the Windows build as out of the Linux one.
@@ -146,7 +169,7 @@ TEST(WindowsTools, MakeTheSupportFilesFromSourcesWithWindowsLineEnds) {
 TEST(WindowsScriptHost, TrackWithLineEndBytesRoundTripsAndF3YEnds0) {
   SKIP_WITHOUT_WINE();
   const support::ScratchDir dir;
-  const Bytes original = track_files_test::LineEndBytesTrack();
+  const Bytes original = file_commands_test::LineEndBytesTrack();
   WriteBytes(dir.File("bytes.trk"), original);
   const std::string script =
       "wait 100\nkey F1\nwait 50\ntext bytes\nkey Enter\nwait 50\n"
@@ -225,7 +248,7 @@ RunResult RunCase(const FileCase& c, bool underWine) {
 // replaces nothing, a hard-linked track is written in place.
 TEST(WindowsScriptHost, FileCommandsEndAsOnLinux) {
   SKIP_WITHOUT_WINE();
-  const Bytes track = track_files_test::LineEndBytesTrack();
+  const Bytes track = file_commands_test::LineEndBytesTrack();
   const std::string quit = "wait 4000\nkey F3\nwait 50\ntext y\n";
   const auto save = [](const std::string& name) {
     return "wait 100\nkey F2\nwait 50\ntext " + name + "\nkey Enter\nwait 50\n";

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/editor.h"
@@ -20,8 +22,8 @@
 namespace {
 
 using namespace e2e;
+using file_commands_test::Bytes;
 using support::ReadBytes;
-using track_files_test::Bytes;
 
 // The editor built for Windows in its own scratch folder, holding the given files, with its window found.
 struct Session {
@@ -52,7 +54,7 @@ TEST(WineWindow, PrintScreenSavesTheScriptHostsStartScreenAsShot0001) {
 
 TEST(WineWindow, TrackWithLineEndBytesRoundTripsThroughF1AndF2AndF3YEnds0) {
   SKIP_WITHOUT_WINE();
-  const Bytes original = track_files_test::LineEndBytesTrack();
+  const Bytes original = file_commands_test::LineEndBytesTrack();
   Session s({{"bytes.trk", original}});
   ASSERT_TRUE(s.window.Found()) << s.editor.Errors();
   ASSERT_TRUE(s.user.Started());
@@ -111,6 +113,71 @@ TEST(WineWindow, FindsTheDriverAndFontBesideTheExecutable) {
   ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
   SideBySide user(window);
   EXPECT_TRUE(user.Started()) << "the start screen, in the small font";
+}
+
+// A track in a folder whose name is outside ASCII (and outside the Western code page) is found from the
+// command line and shown: the editor asks Windows for UTF-8 as its code page.
+TEST(WineWindow, ATrackInAFolderNamedInAnyScriptIsShown) {
+  SKIP_WITHOUT_WINE();
+  const support::ScratchDir dir(false);
+  const std::string folder = dir.File(
+      "\xc5\x81\xc3\xb3"
+      "d"
+      "\xc5\xba");  // Łódź
+  std::filesystem::create_directory(folder);
+  const Bytes track = file_commands_test::LineEndBytesTrack();
+  support::WriteBytes(folder + "/Trasa.trk", track);
+  std::filesystem::current_path(folder);  // where the editor's shots land
+  std::string windowsPath = "Z:" + folder + "/Trasa.trk";
+  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+  EditorProcess editor({"wine", wine::Program("brekko-terrain.exe"), windowsPath},
+                       wine::Screen().Environment());
+  EditorWindow window(wine::Screen(), editor, 60000);
+  ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+  const machine::RgbImage expected =
+      ScriptedScreen({KeyStep("F1"), TextStep("Trasa"), KeyStep("Enter")}, {{"Trasa.trk", track}});
+  EXPECT_TRUE(SameScreen(
+      window.ShotWhen([&](const machine::RgbImage& i) { return bool(SameScreen(i, expected)); }, 30000),
+      expected));
+  window.Key("F3");
+  window.Key("y");
+  EXPECT_EQ(editor.WaitForExit(20000), 0);
+}
+
+// Started without a console (as "start /wait" starts a window program, or the Start menu does), the
+// editor ends with the same exit codes: 0 after F3 and Y, where the closing lines once could not be
+// written (101); a failed start says why in a message box, and ends with 1 once it is closed.
+TEST(WineWindow, WithoutAConsoleTheExitCodesStayAndAFailedStartIsAMessageBox) {
+  SKIP_WITHOUT_WINE();
+  {
+    EditorProcess editor({"wine", "start", "/wait", "/unix", wine::Program("brekko-terrain.exe")},
+                         wine::Screen().Environment());
+    EditorWindow window(wine::Screen(), editor, 60000);
+    ASSERT_TRUE(window.Found()) << editor.Output() << editor.Errors();
+    // start /unix runs it in its own folder, where no shot of it is to be taken: a moment for the start
+    // screen, then the keys.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    window.Key("F3");
+    window.Key("y");
+    EXPECT_EQ(editor.WaitForExit(20000), 0) << editor.Errors();
+  }
+  const support::ScratchDir dir(false);
+  for (const char* file : {"brekko-terrain.exe", "SDL2.dll"})
+    support::CopyFile(wine::Program(file), dir.File(file));
+  EditorProcess editor({"wine", "start", "/wait", "/unix", dir.File("brekko-terrain.exe")},
+                       wine::Screen().Environment());
+  std::string box;
+  for (int tries = 0; tries < 300 && box.empty() && editor.Running(); ++tries) {
+    box = wine::Screen()
+              .Run({"xdotool", "search", "--onlyvisible", "--name", "^Brekko Terrain Editor$"})
+              .output;
+    if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(box.empty()) << "no message box; " << editor.Output() << editor.Errors();
+  box = box.substr(0, box.find('\n'));
+  wine::Screen().Run({"xdotool", "mousemove", "--window", box, "20", "20", "click", "1"});
+  wine::Screen().Run({"xdotool", "key", "Return"});
+  EXPECT_EQ(editor.WaitForExit(20000), 1);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 
 #include "app/tile_images.h"
 #include "desktop/program_folders.h"
+#include "platform/graph.h"
 #include "tools/brekko-track/output_file.h"
 #include "tools/brekko-track/terrain_text.h"
 #include "tools/brekko-track/track_access.h"
-#include "platform/graph.h"
 
 namespace fs = std::filesystem;
 

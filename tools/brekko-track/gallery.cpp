@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/map_grid.h"
 #include "app/tile_images.h"
 #include "app/track_file.h"
 #include "png/png.h"
@@ -114,7 +115,7 @@ std::optional<std::vector<fs::path>> TrackFilesIn(const std::string& folder, std
 
 struct Track {
   fs::path path;
-  std::optional<track_file::TerrainBytes> terrain;
+  std::optional<Terrain> terrain;
   track_file::Failure failure = track_file::Failure::None;
   std::string thumb;  // the thumbnail's file name in kThumbFolder
 };
@@ -133,7 +134,7 @@ void OnEveryCore(std::size_t count, int threads, Work work) {
 
 // FNV-1a: the same terrain gives the same thumbnail name, so a terrain shared by several tracks is
 // drawn once and a page made again keeps its pictures' addresses.
-std::string ThumbName(const track_file::TerrainBytes& terrain) {
+std::string ThumbName(const Terrain& terrain) {
   uint64_t hash = 14695981039346656037ull;
   for (const uint8_t byte : terrain) hash = (hash ^ byte) * 1099511628211ull;
   char name[32];
@@ -212,7 +213,7 @@ bool WriteText(const std::string& path, std::string_view text) {
   return std::fclose(out) == 0 && written;
 }
 
-std::string TileCounts(const track_file::TerrainBytes& terrain) {
+std::string TileCounts(const Terrain& terrain) {
   std::array<int, 256> counts{};
   for (const uint8_t cell : terrain) ++counts[cell];
   std::string text;
@@ -265,9 +266,9 @@ std::string Page(const std::vector<Track>& tracks, const std::string& editor, co
     const std::string link = EscapedHtml(editor + "#" + ShareFragment(*track.terrain, name));
     const std::string shownName = EscapedHtml(name);
     page += "<li><a href=\"" + link + "\"><img src=\"" + std::string(kThumbFolder) + "/" + track.thumb +
-            "\" width=\"" + std::to_string(kGridPictureWidth) + "\" height=\"" +
-            std::to_string(kGridPictureHeight) + "\" loading=\"lazy\" decoding=\"async\" alt=\"\">" +
-            shownName + "</a><br><small>" + TileCounts(*track.terrain) + "</small></li>\n";
+            "\" width=\"" + std::to_string(kGridWidth) + "\" height=\"" + std::to_string(kGridHeight) +
+            "\" loading=\"lazy\" decoding=\"async\" alt=\"\">" + shownName + "</a><br><small>" +
+            TileCounts(*track.terrain) + "</small></li>\n";
   }
   page += "</ul>\n</body>\n</html>\n";
   return page;
@@ -292,7 +293,7 @@ int Gallery(const GalleryRequest& request) {
   OnEveryCore(tracks.size(), threads, [&](std::size_t i) {
     Track& track = tracks[i];
     track.path = (*paths)[i];
-    track_file::TerrainBytes terrain{};
+    Terrain terrain{};
     track.failure = track_file::ReadTerrainKeepingLeftovers(track.path.string(), terrain);
     if (track.failure == track_file::Failure::None) {
       track.terrain = terrain;

@@ -175,7 +175,8 @@ int Run(const std::vector<std::string>& all) {
     return track_tool::Diff(request);
   }
   if (command == "gallery") {
-    if (plain.size() != 2) return Usage("gallery needs a folder of tracks and the folder to write the page in");
+    if (plain.size() != 2)
+      return Usage("gallery needs a folder of tracks and the folder to write the page in");
     track_tool::GalleryRequest request{.folder = plain[0], .out = plain[1]};
     if (words.editor) request.editor = *words.editor;
     return track_tool::Gallery(request);

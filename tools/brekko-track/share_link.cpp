@@ -90,7 +90,7 @@ std::string PercentEncoded(std::string_view text) {
   return out;
 }
 
-std::string ShareFragment(const track_file::TerrainBytes& terrain, std::string_view name) {
+std::string ShareFragment(const Terrain& terrain, std::string_view name) {
   std::vector<uint8_t> packed(compressBound(terrain.size()));
   uLongf packedSize = packed.size();
   // compress2 fails only for want of memory or room, neither of which can happen for 900 bytes here.

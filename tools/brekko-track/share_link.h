@@ -15,12 +15,12 @@ namespace track_tool {
 
 inline constexpr std::string_view kShareFormPrefix = "t1.";
 
-std::string ShareFragment(const track_file::TerrainBytes& terrain, std::string_view name = {});
+std::string ShareFragment(const Terrain& terrain, std::string_view name = {});
 
 // The terrain and name of a fragment (without the '#'), or nothing when it is damaged or of a form
 // this program does not know.
 struct SharedTrack {
-  track_file::TerrainBytes terrain{};
+  Terrain terrain{};
   std::string name;
 };
 std::optional<SharedTrack> ReadShareFragment(std::string_view fragment);

@@ -5,7 +5,6 @@
 
 #include "app/editing_screen.h"
 #include "app/map_grid.h"
-#include "app/tile_images.h"
 #include "hosts/headless/script_host.h"
 #include "machine/video.h"
 #include "mouse/mouse_services.h"
@@ -13,9 +12,6 @@
 
 namespace track_tool {
 namespace {
-
-// The first palette box, highlighted as the editor starts.
-constexpr int16_t kFirstBoxX = 60, kFirstBoxY = 60;
 
 // The lines around a cell: the grid lines left of and above it, and those right of and below it.
 void FrameCellInGrid(int cell) {
@@ -56,13 +52,11 @@ bool StartDrawing(const std::string& supportFolder, std::string& reason) {
     reason = GraphErrorMsg(error);
     return false;
   }
-  // As the editor's start-up: the tiles on the hidden page, the grid and the panel, then the mouse, so
-  // that the map and the highlight can hide its cursor around their drawing.
-  BuildTileImages();
-  DrawGrid();
-  DrawPanel();
+  // As the editor's start-up: the screen, then the mouse, so that the map and the highlight can hide
+  // its cursor around their drawing.
+  DrawEditingScreen();
   MouseInit();
-  FrameCell(kFirstBoxX, kFirstBoxY, Red);
+  SelectFirstTile();
   return true;
 }
 
@@ -74,10 +68,9 @@ machine::EgaImage DrawTerrain(const Terrain& terrain, const PictureOptions& opti
     SetColor(LightRed);
     for (const int cell : framedCells) FrameCellInGrid(cell);
   }
-  machine::EgaImage image =
-      options.wholeScreen
-          ? Capture(0, 0, machine::kScreenWidth, machine::kScreenHeight, options.scale)
-          : Capture(kGridLeft, kGridTop, kGridPictureWidth, kGridPictureHeight, options.scale);
+  machine::EgaImage image = options.wholeScreen
+                                ? Capture(0, 0, machine::kScreenWidth, machine::kScreenHeight, options.scale)
+                                : Capture(kGridLeft, kGridTop, kGridWidth, kGridHeight, options.scale);
   if (!framedCells.empty()) DrawGrid();  // the frames lie on the grid lines alone
   return image;
 }

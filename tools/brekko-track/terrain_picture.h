@@ -10,17 +10,12 @@
 
 namespace track_tool {
 
-using Terrain = std::array<TileId, kMapCells>;
-
 struct PictureOptions {
   int scale = 1;             // each pixel drawn as scale x scale
   bool wholeScreen = false;  // the 640 x 350 editing screen, not only the grid
 };
 
 inline constexpr int kMaxScale = 16;
-
-// The grid region: from (200, 25) to (590, 325), its first and last lines included.
-inline constexpr int kGridPictureWidth = 391, kGridPictureHeight = 301;
 
 // Switches the machine on and draws the editing screen as the editor's start-up does, with the driver
 // and font files of the folder given. False, with the reason, when the graphics cannot start.

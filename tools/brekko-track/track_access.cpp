@@ -32,7 +32,7 @@ std::string FindTrack(const std::string& typed) {
 ReadResult ReadTrack(const std::string& typed) {
   ReadResult result;
   result.path = FindTrack(typed);
-  track_file::TerrainBytes terrain{};
+  Terrain terrain{};
   result.failure = track_file::ReadTerrain(result.path, terrain);
   if (result.failure == track_file::Failure::None) result.terrain = terrain;
   return result;

@@ -13,7 +13,7 @@ namespace track_tool {
 // A terrain read from a track, or the reason it could not be.
 struct ReadResult {
   std::string path;  // the file the name was found as
-  std::optional<track_file::TerrainBytes> terrain;
+  std::optional<Terrain> terrain;
   track_file::Failure failure = track_file::Failure::None;
 };
 

@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 namespace track_tool {
 namespace {
 
-terrain_transitions::Terrain AsTerrain(const track_file::TerrainBytes& bytes) {
-  terrain_transitions::Terrain terrain;
-  std::copy(bytes.begin(), bytes.end(), terrain.begin());
-  return terrain;
-}
-
 int Fail(const std::string& file, std::string_view reason) {
   std::fprintf(stderr, "brekko-track: %s: %.*s\n", file.c_str(), static_cast<int>(reason.size()),
                reason.data());
@@ -69,8 +63,7 @@ bool CopyBytes(std::istream& in, std::ostream& out, std::streamsize count) {
 }
 
 // The track's own bytes into out, with terrain in place of its terrain section.
-bool CopyWithTerrain(const std::string& track, const track_file::TerrainBytes& terrain,
-                     const std::string& out) {
+bool CopyWithTerrain(const std::string& track, const Terrain& terrain, const std::string& out) {
   std::ifstream in(track, std::ios::binary);
   std::ofstream copy(out, std::ios::binary);
   if (!in || !copy || !CopyBytes(in, copy, kTerrainStart)) return false;
@@ -85,10 +78,7 @@ bool CopyWithTerrain(const std::string& track, const track_file::TerrainBytes& t
 int Retile(const RetileRequest& request) {
   const ReadResult read = ReadTrack(request.track);
   if (!read.terrain) return Fail(read.path, track_file::Reason(read.failure));
-  const terrain_transitions::Terrain retiled =
-      terrain_transitions::Retile(AsTerrain(*read.terrain), {.coasts = request.coasts});
-  track_file::TerrainBytes bytes;
-  std::copy(retiled.begin(), retiled.end(), bytes.begin());
+  const Terrain bytes = terrain_transitions::Retile(*read.terrain, {.coasts = request.coasts});
 
   if (!request.out || SameFile(*request.out, read.path)) {
     // In place, all or nothing: a track already fitting is not written at all.
@@ -114,8 +104,8 @@ int Check(const std::vector<std::string>& tracks, bool coasts) {
       result = kError;
       continue;
     }
-    const terrain_transitions::Terrain terrain = AsTerrain(*read.terrain);
-    const terrain_transitions::Terrain expected = terrain_transitions::Retile(terrain, {.coasts = coasts});
+    const Terrain& terrain = *read.terrain;
+    const Terrain expected = terrain_transitions::Retile(terrain, {.coasts = coasts});
     const std::string prefix = tracks.size() > 1 ? read.path + ": " : "";
     for (int cell = 0; cell < kMapCells; ++cell) {
       if (terrain[cell] == expected[cell]) continue;

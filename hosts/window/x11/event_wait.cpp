@@ -1,14 +1,14 @@
 // The Linux wait: on the X server's socket when the window is on X11, SDL's event wait otherwise
 // (Wayland). Kept apart: the X11 headers that SDL_syswm.h brings define names such as None, Bool and
 // Window.
+#include "hosts/window/event_wait.h"
+
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <pthread.h>
 
 #include <csignal>
 #include <ctime>
-
-#include "hosts/window/event_wait.h"
 
 namespace window_host {
 namespace {

@@ -3,9 +3,9 @@
 // then waits for the server to finish, a round trip for every present. Without shared memory in between
 // nothing has to wait: Xlib copies the pixels into the request. Other windows (Wayland) use SDL's update.
 // Kept apart: the X11 headers define names such as None, Bool and Window.
-#include <SDL_syswm.h>
-
 #include "hosts/window/surface_upload.h"
+
+#include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>

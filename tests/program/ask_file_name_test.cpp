@@ -1,4 +1,5 @@
-// What a typed name becomes, and the names that cancel a command.
+// The name F1 and F2 ask for: how it is shown and typed, what a typed name becomes, and the names that
+// cancel a command or are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,17 +10,40 @@
 
 namespace {
 
-using namespace track_files_test;
+using namespace file_commands_test;
 namespace fs = std::filesystem;
 
-// Everything in the folder (recursively) but the driver and the font.
-std::set<std::string> FilesIn(const support::ScratchDir& dir) {
-  std::set<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
-    const std::string name = fs::relative(entry.path(), dir.Path()).string();
-    if (name != "EGAVGA.BGI" && name != "LITT.CHR") files.insert(name);
+TEST(AskFileName, PromptAndTypedNameAreYellow) {
+  support::ScratchDir dir;
+  for (const char* key : {"F1", "F2"}) {
+    SCOPED_TRACE(key);
+    const EditorRun run = RunEditor(Session().Key(key).Text("ab"));  // Enter never comes
+    ASSERT_TRUE(run.StillRunning());
+    EXPECT_TRUE(SamePromptArea(run.screen, PromptAreaWith({{kMessageY, "Enter file name : ", kPromptColor},
+                                                           {kInputY, "ab", kPromptColor, true}},
+                                                          true)));
   }
-  return files;
+}
+
+// Keys typed behind the Enter of a name go: they neither begin the name asked for next nor reach the
+// command loop as a command.
+TEST(AskFileName, KeysTypedAheadOfTheEndOfTheNameAreDiscarded) {
+  support::ScratchDir dir;
+  const Terrain loop = SampleTerrain(6);
+  WriteBytes(dir.File("loop.trk"), TrackFile(loop));
+
+  const EditorRun reload = RunEditor(Session().Key("F1").Text("missing\rab").AfterMessage().Name("loop"));
+  EXPECT_TRUE(reload.StillRunning());
+  EXPECT_EQ(reload.fileName, "loop.trk");
+  EXPECT_EQ(reload.map, loop);
+  EXPECT_EQ(CountBeeps(reload.outcome.tones), 1);
+
+  const EditorRun saved = RunEditor(Session().Key("F2").Text("new\r").Key("F1").Text("loop\r"));
+  EXPECT_TRUE(saved.StillRunning());
+  EXPECT_EQ(saved.fileName, "new.trk");
+  EXPECT_EQ(saved.map, Terrain{});
+  EXPECT_EQ(ReadBytes(dir.File("new.trk")).size(), static_cast<std::size_t>(kNewTrackFileBytes));
+  EXPECT_TRUE(SamePromptArea(saved.screen, PromptAreaWith({}))) << "no command runs after the save";
 }
 
 TEST(AskFileName, TurnsWhatIsTypedIntoATrackFileName) {
@@ -85,44 +109,6 @@ TEST(AskFileName, NameTooLongForTheFileSystemIsRefused) {
   EXPECT_TRUE(refused.StillRunning());
   EXPECT_EQ(CountBeeps(refused.outcome.tones), 1);
   EXPECT_EQ(FilesIn(dir), std::set<std::string>{});
-}
-
-// Track files from DOS are named in capitals. F1 and F2 find TRACK05.TRK whatever the case typed; F2
-// asks to rewrite it and writes into it, making no second file. With two candidates and no exact
-// match, the name is used as typed: F1 finds nothing, F2 makes a new file.
-TEST(TrackFiles, NamesAreFoundWhateverTheCaseOfTheirLetters) {
-  const Terrain old = SampleTerrain(10);
-  const Terrain painted = SampleTerrain(11);
-  const char* const typedNames[] = {"track05", "TRACK05", "Track05.dat", "sub/track05"};
-  for (const char* typed : typedNames) {
-    SCOPED_TRACE(typed);
-    support::ScratchDir dir;
-    fs::create_directory(dir.File("SUB"));
-    support::WriteBytes(dir.File("TRACK05.TRK"), TrackFile(old));
-    support::WriteBytes(dir.File("SUB/TRACK05.TRK"), TrackFile(old));
-    support::WriteBytes(dir.File("source.trk"), TrackFile(painted));
-    const std::string found = std::string(typed).starts_with("sub/") ? "SUB/TRACK05.TRK" : "TRACK05.TRK";
-
-    const EditorRun loaded = RunEditor(Session().Load(typed));
-    EXPECT_EQ(loaded.map, old);
-    EXPECT_EQ(CountBeeps(loaded.outcome.tones), 0);
-
-    const EditorRun asked = RunEditor(Session().Load("source").Save(typed));
-    EXPECT_TRUE(PromptAreaShows(asked.screen, "Rewrite file? (Y/N)", kPromptColor));
-    RunEditor(Session().Load("source").Save(typed).Key("y"));
-    EXPECT_EQ(TerrainOf(support::ReadBytes(dir.File(found))), painted);
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"SUB", "SUB/TRACK05.TRK", "TRACK05.TRK", "source.trk"}));
-  }
-
-  support::ScratchDir dir;
-  support::WriteBytes(dir.File("a.TRK"), TrackFile(old));
-  support::WriteBytes(dir.File("A.trk"), TrackFile(old));
-  const EditorRun notFound = RunEditor(Session().Load("a").AfterMessage().Name(""));
-  EXPECT_EQ(CountBeeps(notFound.outcome.tones), 1) << "Invalid file!";
-  EXPECT_EQ(notFound.map, Terrain{});
-  RunEditor(Session().Save("a"));
-  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"A.trk", "a.TRK", "a.trk"}));
-  EXPECT_EQ(support::ReadBytes(dir.File("a.TRK")), TrackFile(old));
 }
 
 }  // namespace

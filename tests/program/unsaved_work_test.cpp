@@ -1,61 +1,19 @@
-// A track loaded as the editor starts, as F1 would load it; and what the editor tells the machine about
-// work that closing the window would lose.
+// What the editor tells the machine about work that closing the window would lose.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "app/editor.h"
 #include "machine/machine.h"
 #include "tests/program/file_commands_fixture.h"
 
 namespace {
 
-using namespace track_files_test;
-using support::ReadBytes;
-using support::WriteBytes;
+using namespace file_commands_test;
 
 // The palette box of tile 1 and of tile 0, and the grid's first cell.
 constexpr int kTile1X = 110, kTile1Y = 68, kTile0X = 70, kTile0Y = 68;
 constexpr int kCellX = 205, kCellY = 30;
-
-class StartTrack : public ::testing::Test {
- protected:
-  void TearDown() override { StartTrackFile.clear(); }
-  support::ScratchDir dir;
-};
-
-TEST_F(StartTrack, ARealTrackIsLoadedBeforeTheFirstKey) {
-  const Terrain terrain = SampleTerrain(4);
-  const Bytes file = TrackFile(terrain);
-  WriteBytes(dir.File("circuit.trk"), file);
-  StartTrackFile = "circuit.trk";
-  const EditorRun run = RunEditor(Session());
-  EXPECT_TRUE(run.StillRunning());
-  EXPECT_EQ(run.map, terrain);
-  EXPECT_EQ(CountBeeps(run.outcome.tones), 0);
-  EXPECT_EQ(ReadBytes(dir.File("circuit.trk")), file);
-  EXPECT_FALSE(machine::UnsavedWork());
-}
-
-// A file F1 would refuse is refused the same way, once: the message, an empty map, and the editor goes on
-// to take commands (here F1 of a good file).
-TEST_F(StartTrack, AFileF1WouldRefuseShowsInvalidFileAndTheEditorGoesOn) {
-  const Terrain terrain = SampleTerrain(2);
-  WriteBytes(dir.File("good.trk"), TrackFile(terrain));
-  WriteBytes(dir.File("short.trk"), PatternFile(1000, 1));
-  for (const std::string name : {"short.trk", "missing.trk"}) {
-    SCOPED_TRACE(name);
-    StartTrackFile = name;
-    const Session session = Session().Wait(kMessageMs).Load("good");
-    const EditorRun run = RunEditor(session, {kStartMs + 1000});
-    EXPECT_TRUE(run.StillRunning());
-    EXPECT_EQ(CountBeeps(run.outcome.tones), 1);
-    ASSERT_EQ(run.outcome.screenshots.size(), 1u);
-    EXPECT_TRUE(PromptAreaShows(run.outcome.screenshots[0], "Invalid file!", kErrorColor));
-    EXPECT_EQ(run.map, terrain);
-  }
-}
 
 TEST(UnsavedWork, IsTrueExactlyWhileTheMapDiffersFromWhatWasLastLoadedSavedOrCleared) {
   struct Case {
