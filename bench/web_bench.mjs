@@ -46,8 +46,8 @@ console.log(`| together             |            | ${kb(total).padStart(8)} |  (
 const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
 cpSync(siteDir, served, { recursive: true });
 writeFloorPage(served);
-const before = process.env.BRKO_SITE_BEFORE;
-if (before) cpSync(before, path.join(served, 'before'), { recursive: true });
+const siteBefore = process.env.BRKO_SITE_BEFORE;
+if (siteBefore) cpSync(siteBefore, path.join(served, 'before'), { recursive: true });
 const server = await startServer(served);
 
 // Bytes on the wire, as the server sends them to a browser that takes gzip.
@@ -93,7 +93,7 @@ try {
     editorFrames.push(await firstFrame(server.url, () => window.Module?.brekko?.stats.firstFrameMs));
     for (const [step, ms] of Object.entries(lastStart)) (steps[step] ||= []).push(ms);
     floorFrames.push(await firstFrame(`${server.url}floor/index.html`, () => window.firstFrameMs));
-    if (before) beforeFrames.push(await firstFrame(`${server.url}before/`, () => window.Module?.brekko?.stats.firstFrameMs));
+    if (siteBefore) beforeFrames.push(await firstFrame(`${server.url}before/`, () => window.Module?.brekko?.stats.firstFrameMs));
   }
   const median = (list) => {
     const sorted = [...list].sort((a, b) => a - b);
@@ -105,8 +105,8 @@ try {
   console.log(`  ${line('the editor', editorFrames)}`);
   console.log(`  ${line('the floor page', floorFrames)}`);
   console.log(`  the editor against the floor: ${(median(editorFrames) / median(floorFrames)).toFixed(2)} x  (budget 1.3 x)`);
-  if (before) {
-    console.log(`  ${line(`the site before (${before})`, beforeFrames)}`);
+  if (siteBefore) {
+    console.log(`  ${line(`the site before (${siteBefore})`, beforeFrames)}`);
     console.log(`  the editor against the site before: ${(median(editorFrames) / median(beforeFrames)).toFixed(2)} x; `
       + `the site before against the floor: ${(median(beforeFrames) / median(floorFrames)).toFixed(2)} x`);
   }
