@@ -423,25 +423,12 @@
   }
 
   function readFolderFromStorage(resolve, noStorage) {
-    const done = (error) => {
+    FS.syncfs(true, (error) => {
       stats.start.folderRead = performance.now();
       persistent = !error;
       if (error) noStorage(error);
       resolve(true);
-    };
-    (early.folderEntries || Promise.resolve(null)).then((read) => {
-      if (read) placeFolderEntries(read, done);
-      else FS.syncfs(true, done);
     });
-  }
-
-  // The files index.html read from the folder's storage, put into the empty folder as the file system's
-  // own read would: each stored path in order (a folder before what is in it), its first failure told.
-  function placeFolderEntries([paths, entries], done) {
-    const order = paths.map((path, i) => [path, entries[i]]).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-    let failure = null;
-    for (const [path, entry] of order) IDBFS.storeLocalEntry(path, entry, (error) => { failure ||= error; });
-    done(failure);
   }
 
   // The built-in files are there only after the steps before the start, the last of which this is.
