@@ -5,7 +5,9 @@
 // - the first frame: from the moment the page starts loading (navigation start) to the first picture
 //   put on the canvas, over LOADS loads (default 12) of the editor alternating with as many of the floor
 //   page (floor_page.mjs: a 640 x 350 canvas filled from a tiny wasm module), each in a fresh context
-//   (nothing cached), both from the same server in the same browser: medians and their ratio;
+//   (nothing cached), both from the same server in the same browser: medians and their ratio; with
+//   BRKO_SITE_BEFORE naming another built site (an earlier build, for a before and after), its loads
+//   take turns with them too, from the same server, and its median is told beside;
 // - idle: the editor's wake-ups (its waits that ended) and the main thread's busy time (Chromium's
 //   TaskDuration) while it waits for the user, over IDLE_SECONDS (default 10).
 import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -44,6 +46,8 @@ console.log(`| together             |            | ${kb(total).padStart(8)} |  (
 const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
 cpSync(siteDir, served, { recursive: true });
 writeFloorPage(served);
+const siteBefore = process.env.BRKO_SITE_BEFORE;
+if (siteBefore) cpSync(siteBefore, path.join(served, 'before'), { recursive: true });
 const server = await startServer(served);
 
 // Bytes on the wire, as the server sends them to a browser that takes gzip.
@@ -83,11 +87,13 @@ try {
   };
   const editorFrames = [];
   const floorFrames = [];
+  const beforeFrames = [];
   const steps = {}; // each step of the editor's start: its times after navigation start
   for (let i = 0; i < loads; ++i) {
     editorFrames.push(await firstFrame(server.url, () => window.Module?.brekko?.stats.firstFrameMs));
     for (const [step, ms] of Object.entries(lastStart)) (steps[step] ||= []).push(ms);
     floorFrames.push(await firstFrame(`${server.url}floor/index.html`, () => window.firstFrameMs));
+    if (siteBefore) beforeFrames.push(await firstFrame(`${server.url}before/`, () => window.Module?.brekko?.stats.firstFrameMs));
   }
   const median = (list) => {
     const sorted = [...list].sort((a, b) => a - b);
@@ -99,6 +105,11 @@ try {
   console.log(`  ${line('the editor', editorFrames)}`);
   console.log(`  ${line('the floor page', floorFrames)}`);
   console.log(`  the editor against the floor: ${(median(editorFrames) / median(floorFrames)).toFixed(2)} x  (budget 1.3 x)`);
+  if (siteBefore) {
+    console.log(`  ${line(`the site before (${siteBefore})`, beforeFrames)}`);
+    console.log(`  the editor against the site before: ${(median(editorFrames) / median(beforeFrames)).toFixed(2)} x; `
+      + `the site before against the floor: ${(median(beforeFrames) / median(floorFrames)).toFixed(2)} x`);
+  }
   console.log('  where the editor\'s time goes (medians, ms after navigation start):');
   const order = Object.entries(steps).map(([step, list]) => [step, median(list)]).sort((a, b) => a[1] - b[1]);
   console.log(`    ${order.map(([step, ms]) => `${step} ${ms.toFixed(0)}`).join(', ')}`);

@@ -26,11 +26,17 @@ add_executable(brekko-terrain ${BRKO_WEB_DIR}/main.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
 add_dependencies(brekko-terrain support-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS "${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
+  LINK_DEPENDS "${BRKO_WEB_DIR}/never_waits.txt;${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # Library code that calls through pointers (operator new's handler, printf's writer, the C++ ABI's
+  # type searches, strings, errors, paths) but never into the program: left as it is, not made
+  # resumable, which keeps a fifth of the wasm out of the download.
+  "-sASYNCIFY_REMOVE=@${BRKO_WEB_DIR}/never_waits.txt"
+  # The smaller allocator and code: the page downloads and compiles less before its first frame.
+  -sMALLOC=emmalloc -Oz
   -lidbfs.js
   "SHELL:--pre-js ${BRKO_WEB_DIR}/scaling.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/draft.js"

@@ -93,7 +93,8 @@ const brekkoScaling = (() => {
     ({screenCanvas, view} = elements);
     arrow = elements.arrow;
     view.width = 0;  // sized by the first fit
-    fit();
+    // The first fit comes with the observer's first report, when the browser lays the page out anyway:
+    // a fit here would make it lay the page out at once, with the program's start waiting.
     new ResizeObserver(fit).observe(elements.picture);
     window.addEventListener('resize', fit);
     // A change of the device pixel ratio (zoom, another monitor) changes the box but not always the room.
