@@ -59,6 +59,23 @@ void SetHideCount(int count) {
   if (wasShown != (count == 0)) ++driver.cursorChanges;
 }
 
+// Functions 5 and 6: the count of one kind of event of the button in BX and where the last one was; the
+// count starts again. A button the driver does not track has none.
+void ReportButtonEvents(Registers& regs, std::array<uint16_t, kTrackedButtonCount>& counts,
+                        const std::array<int, kTrackedButtonCount>& lastX,
+                        const std::array<int, kTrackedButtonCount>& lastY) {
+  const uint16_t button = regs.bx;
+  regs.ax = ButtonBits();
+  if (button >= kTrackedButtonCount) {
+    regs.bx = 0;
+    return;
+  }
+  regs.bx = counts[button];
+  regs.cx = static_cast<uint16_t>(lastX[button]);
+  regs.dx = static_cast<uint16_t>(lastY[button]);
+  counts[button] = 0;
+}
+
 }  // namespace
 
 void MouseDriverInterrupt(Registers& regs) {
@@ -89,32 +106,12 @@ void MouseDriverInterrupt(Registers& regs) {
     case 4:  // set position
       SetPosition(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
       break;
-    case 5: {  // press information for one button, and the count starts again
-      const uint16_t button = regs.bx;
-      regs.ax = ButtonBits();
-      if (button < kTrackedButtonCount) {
-        regs.bx = driver.presses[button];
-        regs.cx = static_cast<uint16_t>(driver.lastPressX[button]);
-        regs.dx = static_cast<uint16_t>(driver.lastPressY[button]);
-        driver.presses[button] = 0;
-      } else {
-        regs.bx = 0;
-      }
+    case 5:  // press information for one button, and the count starts again
+      ReportButtonEvents(regs, driver.presses, driver.lastPressX, driver.lastPressY);
       break;
-    }
-    case 6: {  // release information for one button, and the count starts again
-      const uint16_t button = regs.bx;
-      regs.ax = ButtonBits();
-      if (button < kTrackedButtonCount) {
-        regs.bx = driver.releases[button];
-        regs.cx = static_cast<uint16_t>(driver.lastReleaseX[button]);
-        regs.dx = static_cast<uint16_t>(driver.lastReleaseY[button]);
-        driver.releases[button] = 0;
-      } else {
-        regs.bx = 0;
-      }
+    case 6:  // release information for one button, and the count starts again
+      ReportButtonEvents(regs, driver.releases, driver.lastReleaseX, driver.lastReleaseY);
       break;
-    }
     default:
       break;
   }
