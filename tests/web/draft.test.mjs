@@ -4,25 +4,13 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasPixels, launchBrowser, missingForTests, openEditor, perform, settle, startServer} from './harness.mjs';
+import {canvasPixels, launchBrowser, missingForTests, openEditor, perform, settle, startServer, kPaint} from './harness.mjs';
 
 const missing = missingForTests();
 
 let server;
 let browser;
 
-// Tile 6 into two cells, tile 13 into the last one.
-const kPaint = `
-  move 112 99
-  click left
-  move 206 30
-  click left
-  move 401 135
-  click left
-  move 72 159
-  click right
-  move 583 321
-  click right`;
 
 const terrain = (page) => page.evaluate(() => {
   const at = Module.brekko.stats.terrainAddress;

@@ -74,6 +74,20 @@ export async function launchBrowser() {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
+// Tile 6 picked with the left button and painted into two cells, then tile 13 with the right button
+// into the grid's last cell.
+export const kPaint = `
+  move 112 99
+  click left
+  move 206 30
+  click left
+  move 401 135
+  click left
+  move 72 159
+  click right
+  move 583 321
+  click right`;
+
 export const kViewport = { width: 1280, height: 800 };
 
 // A page in a context of its own: its own IndexedDB, so every test starts with an empty track folder.

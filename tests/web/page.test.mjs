@@ -10,25 +10,12 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   asScript, canvasPixels, catchDownloads, decodePng, firstDifference, launchBrowser, missingForTests,
-  openEditor, perform, realTracksMissing, runScript, scratchFolder, settle, startServer, tracksDir,
+  openEditor, perform, realTracksMissing, runScript, scratchFolder, settle, startServer, tracksDir, kPaint
 } from './harness.mjs';
 
 const missing = missingForTests();
 const noTracks = missing || realTracksMissing();
 
-// Tile 6 picked with the left button and painted into two cells, then tile 13 with the right button
-// into the grid's last cell.
-const kPaint = `
-  move 112 99
-  click left
-  move 206 30
-  click left
-  move 401 135
-  click left
-  move 72 159
-  click right
-  move 583 321
-  click right`;
 
 let server;
 let browser;

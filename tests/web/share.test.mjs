@@ -10,23 +10,11 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   launchBrowser, missingForTests, nativeBuild, openEditor, perform, realTracksMissing, settle, siteDir,
-  startServer, tracksDir,
+  startServer, tracksDir, kPaint
 } from './harness.mjs';
 
 const missing = missingForTests();
 
-// Tiles 6 and 13 painted into three cells.
-const kPaint = `
-  move 112 99
-  click left
-  move 206 30
-  click left
-  move 401 135
-  click left
-  move 72 159
-  click right
-  move 583 321
-  click right`;
 
 const kTerrainStart = 901;
 
