@@ -183,13 +183,19 @@ TEST_F(Installed, AMovedInstallStartsAnywhereWithItsOwnDriverAndFont) {
   EXPECT_FALSE(fs::exists(elsewhere.File("EGAVGA.BGI")));  // nothing was copied in
 }
 
-// A track named on the command line: the editor works in its folder and shows it from the start.
-TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
-  SKIP_WITHOUT_X_TOOLS();
-  // A track of its own, game data around every tile in turn, so that the test needs no players' tracks.
+// A track with game data around every tile in turn, so that the tests that start the installed editor
+// with a track need no players' tracks.
+std::vector<uint8_t> TrackOfItsOwn() {
   std::vector<uint8_t> track(1802, 0);
   for (int i = 0; i < 901; ++i) track[i] = static_cast<uint8_t>(i * 7);
   for (int i = 901; i <= 1800; ++i) track[i] = static_cast<uint8_t>((i * 5) % 19);
+  return track;
+}
+
+// A track named on the command line: the editor works in its folder and shows it from the start.
+TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
+  SKIP_WITHOUT_X_TOOLS();
+  const std::vector<uint8_t> track = TrackOfItsOwn();
   support::WriteBytes(root.File("race.trk"), track);
   VirtualScreen screen;
   EditorProcess editor(screen.Environment(), Launch{Program(), {root.File("race.trk")}, "/"});
@@ -207,9 +213,7 @@ TEST_F(Installed, ATrackArgumentIsShownFromTheStart) {
 // another program's driver and font, which the installed editor passes over for its own.
 TEST_F(Installed, ATrackNamedInCapitalsIsFoundBesideAnotherProgramsDriver) {
   SKIP_WITHOUT_X_TOOLS();
-  const std::vector<std::string> tracks = support::TrackFiles();
-  ASSERT_FALSE(tracks.empty());
-  const std::vector<uint8_t> track = support::ReadBytes(tracks.front());
+  const std::vector<uint8_t> track = TrackOfItsOwn();
   const std::vector<uint8_t> foreign = {'p', 'k', 0x08, 0x08, 'B', 'G', 'I', ' ', 'E', 'G', 'A'};
   const support::ScratchDir folder(false);
   support::WriteBytes(folder.File("lower.trk"), track);
