@@ -26,7 +26,7 @@ add_executable(brekko-terrain ${BRKO_WEB_DIR}/main.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
 add_dependencies(brekko-terrain support-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS "${BRKO_WEB_DIR}/never_waits.txt;${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js")
+  LINK_DEPENDS "${BRKO_WEB_DIR}/never_waits.txt;${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js;${BRKO_WEB_DIR}/tune-runtime.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
@@ -49,6 +49,10 @@ target_link_options(brekko-terrain PRIVATE
   # Built into the program; the page copies them into the track folder, where the editor looks.
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/LITT.CHR@/editor/LITT.CHR")
+
+# Emscripten's runtime, mended where its start is slow (tune-runtime.js says why).
+add_custom_command(TARGET brekko-terrain POST_BUILD
+  COMMAND ${BRKO_NODE} ${BRKO_WEB_DIR}/tune-runtime.js $<TARGET_FILE:brekko-terrain>)
 
 add_custom_command(OUTPUT ${BRKO_SITE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${BRKO_WEB_DIR}/index.html ${BRKO_SITE_DIR}/index.html

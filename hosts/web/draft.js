@@ -22,6 +22,7 @@ const brekkoDraft = (() => {
   };
 
   let written = null;  // the cells last kept, to keep them only when they change
+  let startedWithDraft = false;  // this start loaded the draft
 
   const toText = (cells) => btoa(String.fromCharCode(...cells));
   function fromText(text) {
@@ -70,8 +71,9 @@ const brekkoDraft = (() => {
     }
   }
 
-  // Whether this tab's start was asked to load the draft.
+  // Whether this tab's start was asked to load the draft, or has loaded it.
   function restoring() {
+    if (startedWithDraft) return true;
     try {
       return sessionStorage.getItem(kRestoreKey) === 'yes';
     } catch (error) {
@@ -97,6 +99,7 @@ const brekkoDraft = (() => {
     if (!FS.analyzePath(kFolder).exists) FS.mkdir(kFolder);
     FS.writeFile(kFile, bytes);
     written = draft.cells;
+    startedWithDraft = true;
     return kFile;
   }
 

@@ -9,6 +9,7 @@
 #include "app/extended_editing.h"
 #include "app/terrain_map.h"
 #include "machine/machine.h"
+#include "platform/graph.h"
 #include "platform/runtime.h"
 
 // clang-format off
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--extended") ExtendedEditing = true;
   }
+  // The driver and font are built in (cmake/web.cmake puts them there): the program starts before the
+  // page has read the track folder, the current directory, from the browser's storage.
+  SetSupportFileFolders({"/editor"});
   PageKnowTerrain(TerrainMap.data(), kMapCells);
   std::array<char, 256> startTrack{};
   if (PageStartTrack(startTrack.data(), static_cast<int>(startTrack.size())) <

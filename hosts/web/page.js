@@ -61,7 +61,7 @@
     const last = queue[queue.length - 1];
     if (event.kind === kMove && last && last.kind === kMove) queue.pop();
     queue.push(event);
-    if (wake) wake();
+    if (wake && folderReady) wake();
   }
 
   // ---- Keys ----------------------------------------------------------------------------------------
@@ -363,6 +363,8 @@
   // The editor finds its driver and font files in the folder, as on the desktop.
   function placeSupportFiles() {
     for (const name of kSupportFiles) {
+      // (One taken out before the start, as a test of a missing driver does, stays out.)
+      if (!exists(`${kBuiltInFolder}/${name}`)) continue;
       const built = FS.readFile(`${kBuiltInFolder}/${name}`);
       const path = trackPath(name);
       const kept = exists(path) ? FS.readFile(path) : null;
@@ -392,18 +394,24 @@
     });
   }
 
-  // The folder is claimed and read from the browser's storage while the program itself still loads
-  // (before the start); the program starts once both are done.
+  // The folder is claimed while the program itself still loads (before the start), and the program
+  // starts as soon as the folder is this page's, while its files are still read from the browser's
+  // storage. Until they are, the program is given none of the input queued for it: only input makes it
+  // open or write a track (the driver and font it reads as it starts are the built-in ones).
+  let folderClaim = null; // resolves to true when the folder is this page's (and in its place)
   let folderRead = null; // resolves to true when the folder is this page's and has been read
+  let folderReady = false; // read: the program may take the queued input
 
   function readTrackFolder() {
-    folderRead = new Promise((resolve) => claimFolder((ours) => {
+    folderClaim = new Promise((resolve) => claimFolder((ours) => {
       stats.start.folderClaimed = performance.now();
-      if (!ours) {
-        resolve(false);
-        return;
+      if (ours) {
+        FS.mkdir(kTrackFolder);
+        if (typeof indexedDB !== 'undefined') FS.mount(IDBFS, {}, kTrackFolder);
       }
-      FS.mkdir(kTrackFolder);
+      resolve(ours);
+    }));
+    folderRead = folderClaim.then((ours) => ours && new Promise((resolve) => {
       // Without storage (some private windows) the editor still runs, on a folder that lasts as long
       // as the page, and says so.
       const noStorage = (why) => say('This browser keeps no files for this page: tracks saved now are '
@@ -413,7 +421,6 @@
         resolve(true);
         return;
       }
-      FS.mount(IDBFS, {}, kTrackFolder);
       (early.folderDatabase || Promise.resolve(null)).then((db) => {
         // Opened already: the file system's storage takes this connection instead of opening its own.
         if (db && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[kTrackFolder] = db;
@@ -435,10 +442,17 @@
   function openTrackFolder() {
     stats.start.preRun = performance.now();
     addRunDependency('track-folder');
+    folderClaim.then((ours) => {
+      if (!ours) {
+        showEnd('The editor is already open in another tab or window of this browser, and both would keep '
+          + 'the same track folder. Close the other one, then start again here.');
+        return;
+      }
+      FS.chdir(kTrackFolder);
+      removeRunDependency('track-folder');
+    });
     folderRead.then((ours) => {
       if (ours) folderLoaded();
-      else showEnd('The editor is already open in another tab or window of this browser, and both would keep '
-        + 'the same track folder. Close the other one, then start again here.');
     });
   }
 
@@ -446,10 +460,10 @@
     folderOurs = true;
     offerDraft(byId('draft-offer'));
     placeSupportFiles();
-    FS.chdir(kTrackFolder);
     listTracks();
     saveFolder();
-    removeRunDependency('track-folder');
+    folderReady = true;
+    if (wake && queue.length) wake();
   }
 
   // ---- Pictures, full screen, the end --------------------------------------------------------------
@@ -557,13 +571,13 @@
     },
 
     takeEvent() {
-      return queue.shift() || null;
+      return (folderReady && queue.shift()) || null;
     },
 
     // Resolves at the next event, or after ms (none for a negative ms): no timer runs but the one asked for.
     sleep(ms, forInput) {
       return new Promise((resolve) => {
-        if (queue.length) {
+        if (queue.length && folderReady) {
           resolve();
           return;
         }
@@ -627,8 +641,8 @@
       showEnd(consoleText);
     },
 
-    // True when the program waits for the user with nothing queued and the folder is saved.
-    idle: () => stats.waitingForInput && queue.length === 0 && !saving && !saveAgain,
+    // True when the program waits for the user with nothing queued and the folder is read and saved.
+    idle: () => stats.waitingForInput && queue.length === 0 && folderReady && !saving && !saveAgain,
   };
 
   // What the share links, the thumbnails and the installed app (share.js, thumbnails.js, app_install.js)

@@ -128,17 +128,28 @@ describe('the web page', { skip: missing ?? false }, () => {
       await assertSameAsScriptHost(page, '');
     }));
 
-  test('F2 to a new name keeps the file in the browser: after a reload it is listed, F1 loads it, and '
-    + 'it downloads as the 1802 bytes the desktop makes', () => withEditor({}, async ({ page, context }) => {
+  // The program starts before the folder is read from the browser's storage: keys that come before it
+  // is (typed here as the program starts) wait for it.
+  const typeEarly = () => {
+    if (!sessionStorage.getItem('typeEarly')) return;
+    window.Module = { onRuntimeInitialized: () => {
+      window.typedBeforeRead = !('folderRead' in Module.brekko.stats.start);
+      for (const name of ['F1', ...'mynewtrack', 'Enter']) Module.brekkoPage.queueEvent({ kind: Module.brekkoPage.kKey, name });
+    } };
+  };
+  test('F2 to a new name keeps the file in the browser: after a reload it is listed, F1 typed as the page '
+    + 'starts loads it, and it downloads as the 1802 bytes the desktop makes',
+  () => withEditor({ beforeLoad: typeEarly }, async ({ page, context }) => {
     const save = `${kPaint}\nkey F2\ntext my new track\nkey Enter`;
     await perform(page, save);
     assert.deepEqual(await listedNames(page), ['mynewtrack.trk']);
 
+    await page.evaluate(() => sessionStorage.setItem('typeEarly', 'yes'));
     await page.reload();
     await settle(page);
+    assert.equal(await page.evaluate(() => window.typedBeforeRead), true, 'typed before the folder was read');
     assert.deepEqual(await listedNames(page), ['mynewtrack.trk'], 'listed after the reload');
     const load = 'key F1\ntext mynewtrack\nkey Enter';
-    await perform(page, load);
 
     const scratch = scratchFolder();
     const downloads = await catchDownloads(browser, context);
@@ -239,12 +250,13 @@ describe('the web page', { skip: missing ?? false }, () => {
       { name: 'F3 and Y: the six closing lines', steps: 'key F3\nkey Y', exitCode: 0, lines: 6 },
       // Asked to clear, the editor waits for a key: Ctrl+C ends it there, without a word.
       { name: 'Ctrl+C: nothing, as after Ctrl+Break', steps: 'key F4', then: ctrlC, exitCode: 255, lines: 0 },
-      // The driver file taken out of the folder once, right before the program starts.
+      // The driver file taken out once, right before the program starts: the built-in one, which the
+      // program reads as it starts.
       { name: 'a start without the driver file: its one line', steps: '', exitCode: 1, lines: 1,
         withoutDriver: true, beforeLoad: () => {
           if (sessionStorage.getItem('driverTaken')) return;
           sessionStorage.setItem('driverTaken', 'yes');
-          window.Module = { onRuntimeInitialized: () => FS.unlink('/tracks/EGAVGA.BGI') };
+          window.Module = { onRuntimeInitialized: () => FS.unlink('/editor/EGAVGA.BGI') };
         } },
     ];
     for (const c of cases) {
