@@ -37,6 +37,10 @@ target_link_options(brekko-terrain PRIVATE
   "-sASYNCIFY_REMOVE=@${BRKO_WEB_DIR}/never_waits.txt"
   # The smaller allocator and code: the page downloads and compiles less before its first frame.
   -sMALLOC=emmalloc -Oz
+  # Only what the page gives the runtime is looked for (page.js, and the tests' onRuntimeInitialized),
+  # and text is decoded by the browser's TextDecoder alone: less runtime to download.
+  "-sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,onAbort,onRuntimeInitialized,preInit,preRun]"
+  -sTEXTDECODER=2
   -lidbfs.js
   "SHELL:--pre-js ${BRKO_WEB_DIR}/scaling.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/draft.js"
@@ -55,8 +59,8 @@ add_custom_command(TARGET brekko-terrain POST_BUILD
   COMMAND ${BRKO_NODE} ${BRKO_WEB_DIR}/tune-runtime.js $<TARGET_FILE:brekko-terrain>)
 
 add_custom_command(OUTPUT ${BRKO_SITE_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${BRKO_WEB_DIR}/index.html ${BRKO_SITE_DIR}/index.html
-  DEPENDS ${BRKO_WEB_DIR}/index.html)
+  COMMAND ${BRKO_NODE} ${BRKO_WEB_DIR}/shrink-page.js ${BRKO_WEB_DIR}/index.html ${BRKO_SITE_DIR}/index.html
+  DEPENDS ${BRKO_WEB_DIR}/index.html ${BRKO_WEB_DIR}/shrink-page.js)
 add_custom_target(site ALL DEPENDS ${BRKO_SITE_DIR}/index.html brekko-terrain)
 
 # The headless host and its runner serve the desktop's tools and tests: not the page.

@@ -394,21 +394,19 @@
     });
   }
 
-  // The folder is claimed while the program itself still loads (before the start), and the program
-  // starts as soon as the folder is this page's, while its files are still read from the browser's
-  // storage. Until they are, the program is given none of the input queued for it: only input makes it
-  // open or write a track (the driver and font it reads as it starts are the built-in ones).
+  // The folder is claimed and read from the browser's storage while the program starts: both wait for
+  // the browser's storage, which a fresh profile sets up first. Until the folder is this page's and
+  // read, the program is given none of the input queued for it: only input makes it open or write a
+  // track (the driver and font it reads as it starts are the built-in ones).
   let folderClaim = null; // resolves to true when the folder is this page's (and in its place)
   let folderRead = null; // resolves to true when the folder is this page's and has been read
   let folderReady = false; // read: the program may take the queued input
 
   function readTrackFolder() {
+    FS.mkdir(kTrackFolder);
     folderClaim = new Promise((resolve) => claimFolder((ours) => {
       stats.start.folderClaimed = performance.now();
-      if (ours) {
-        FS.mkdir(kTrackFolder);
-        if (typeof indexedDB !== 'undefined') FS.mount(IDBFS, {}, kTrackFolder);
-      }
+      if (ours && typeof indexedDB !== 'undefined') FS.mount(IDBFS, {}, kTrackFolder);
       resolve(ours);
     }));
     folderRead = folderClaim.then((ours) => ours && new Promise((resolve) => {
@@ -438,18 +436,15 @@
     });
   }
 
-  // The built-in files are there only after the steps before the start, the last of which this is.
+  // The program starts in the track folder at once. Should another page have the folder, the page shows
+  // why in the program's place, and the program, never given input, only waits.
   function openTrackFolder() {
     stats.start.preRun = performance.now();
-    addRunDependency('track-folder');
+    FS.chdir(kTrackFolder);
     folderClaim.then((ours) => {
-      if (!ours) {
-        showEnd('The editor is already open in another tab or window of this browser, and both would keep '
-          + 'the same track folder. Close the other one, then start again here.');
-        return;
-      }
-      FS.chdir(kTrackFolder);
-      removeRunDependency('track-folder');
+      if (ours) return;
+      showEnd('The editor is already open in another tab or window of this browser, and both would keep '
+        + 'the same track folder. Close the other one, then start again here.');
     });
     folderRead.then((ours) => {
       if (ours) folderLoaded();
@@ -508,7 +503,14 @@
     where.append(offer);
   }
 
+  // The panel beside the picture, held back while the program starts (index.html).
+  function showPanel() {
+    clearTimeout(early.panelTimer);
+    document.documentElement.classList.remove('starting');
+  }
+
   function showEnd(text) {
+    showPanel();
     stats.ended = true;
     screenCanvas.hidden = true;
     arrowCanvas.hidden = true;
@@ -557,7 +559,11 @@
       screenContext.putImageData(picture, 0, 0, 0, firstRow, kWidth, rowCount);
       brekkoScaling.refresh(0, firstRow, kWidth, firstRow + rowCount);
       stats.presents++;
-      if (stats.firstFrameMs === null) stats.firstFrameMs = stats.start.firstFrame = performance.now();
+      if (stats.firstFrameMs === null) {
+        stats.firstFrameMs = stats.start.firstFrame = performance.now();
+        // After the frame that shows the picture (the animation frame's callbacks come just before it).
+        requestAnimationFrame(() => setTimeout(showPanel, 0));
+      }
     },
 
     moveArrow(x, y, shown) {
