@@ -2,7 +2,6 @@
 // finding them: in the driver path given to InitGraph, then in the program's own folders.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "base/posix_names.h"
 #include "platform/graph_state.h"
@@ -17,9 +16,12 @@ std::vector<std::string> driverSearchedInVain;
 // A folder as a person reading the list would know it: the current directory by its full name.
 std::string Shown(const std::string& folder) {
   if (!folder.empty()) return folder;
-  std::error_code error;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  return error ? std::string(".") : here.string();
+  std::vector<char> here(256);
+  while (!getcwd(here.data(), here.size())) {
+    if (errno != ERANGE) return ".";
+    here.resize(here.size() * 2);
+  }
+  return here.data();
 }
 
 struct FileDescriptor {

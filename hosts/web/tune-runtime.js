@@ -1,7 +1,8 @@
 // Mends the start of Emscripten's runtime in the built program's script, in place:
 //   node hosts/web/tune-runtime.js SCRIPT
 // Each change names the exact text it replaces; a runtime without it (another Emscripten) stops the
-// build with the change's name, so that it is looked at again rather than silently left out.
+// build with the change's name, so that it is looked at again rather than silently left out. Then the
+// script is marked for compiling whole as it downloads.
 'use strict';
 const fs = require('fs');
 
@@ -31,4 +32,9 @@ for (const change of kChanges) {
   }
   text = text.replace(change.from, change.to);
 }
+// Nearly all of the script runs as the page starts: a browser that knows the hint (Chromium) compiles
+// every function on its background thread while the script streams in, rather than each one on the page's
+// thread at its first call (4 ms of the start, measured by bench/web_bench.mjs).
+const kCompileWhole = '//# allFunctionsCalledOnLoad\n';
+if (!text.startsWith(kCompileWhole)) text = kCompileWhole + text;
 fs.writeFileSync(script, text);
