@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "machine/mouse_driver.h"
@@ -14,13 +15,28 @@ void SetVisiblePage(int page) {
   video.visiblePage = page & 1;
 }
 
+namespace {
+
+// Read a word at a time: where the C library's compare goes byte by byte (the browser's), that is a
+// millisecond of the start.
+bool AllBlack(const PagePixels& pixels) {
+  static_assert(sizeof(PagePixels) % sizeof(uint64_t) == 0);
+  for (std::size_t at = 0; at < pixels.size(); at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, pixels.data() + at, sizeof word);
+    if (word != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ClearPage(int page) {
   PagePixels& pixels = video.pages[page];
   // A page that is black already is only read: at start-up the pages are memory the system has not yet
   // had to back, and filling them would make it back every one of their 4 KB pages before the first
-  // picture. All bytes are 0 when the first is and each equals the next.
-  const bool black = pixels[0] == 0 && std::memcmp(pixels.data(), pixels.data() + 1, pixels.size() - 1) == 0;
-  if (!black) pixels.fill(0);
+  // picture.
+  if (!AllBlack(pixels)) pixels.fill(0);
   NoteWrite(page);
 }
 
