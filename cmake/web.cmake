@@ -50,7 +50,7 @@ target_link_options(brekko-terrain PRIVATE
   "SHELL:--pre-js ${BRKO_WEB_DIR}/track_loading.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/share.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/thumbnails.js"
-  # Built into the program; the page copies them into the track folder, where the editor looks.
+  # Built into the program, which looks there when the track folder has none (hosts/web/main.cpp).
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"
   "SHELL:--embed-file ${CMAKE_BINARY_DIR}/LITT.CHR@/editor/LITT.CHR")
 

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--extended") ExtendedEditing = true;
   }
-  // The driver and font are built in (cmake/web.cmake puts them there): the program starts before the
-  // page has read the track folder, the current directory, from the browser's storage.
+  // The driver and font are built in (cmake/web.cmake puts them there): the track folder, the current
+  // directory, is read from the browser's storage only after the program has started.
   SetSupportFileFolders({"/editor"});
   PageKnowTerrain(TerrainMap.data(), kMapCells);
   std::array<char, 256> startTrack{};

@@ -5,8 +5,6 @@
 // (hosts/web/) calls the functions of Module.brekko.
 (() => {
   const kTrackFolder = '/tracks';
-  const kBuiltInFolder = '/editor';
-  const kSupportFiles = ['EGAVGA.BGI', 'LITT.CHR'];
   const kMaxNameChars = 79; // what the editor can open
   const kWidth = 640;
   const kHeight = 350;
@@ -360,19 +358,6 @@
     say(notes.join(' '));
   }
 
-  // The editor finds its driver and font files in the folder, as on the desktop.
-  function placeSupportFiles() {
-    for (const name of kSupportFiles) {
-      // (One taken out before the start, as a test of a missing driver does, stays out.)
-      if (!exists(`${kBuiltInFolder}/${name}`)) continue;
-      const built = FS.readFile(`${kBuiltInFolder}/${name}`);
-      const path = trackPath(name);
-      const kept = exists(path) ? FS.readFile(path) : null;
-      const same = kept && kept.length === built.length && kept.every((byte, i) => byte === built[i]);
-      if (!same) FS.writeFile(path, built);
-    }
-  }
-
   // Two pages over one track folder would each save their own copy of it over the other's: a track
   // saved in one would go with the next save of the other. One page at a time has the folder.
   const kFolderLock = 'brekko-terrain-track-folder';
@@ -394,13 +379,16 @@
     });
   }
 
-  // The folder is claimed and read from the browser's storage while the program starts: both wait for
-  // the browser's storage, which a fresh profile sets up first. Until the folder is this page's and
-  // read, the program is given none of the input queued for it: only input makes it open or write a
-  // track (the driver and font it reads as it starts are the built-in ones).
+  // The folder is claimed, and its storage opened, while the program starts: both wait for the browser's
+  // storage, which a fresh profile sets up first. Its files are read once the program has started, so
+  // that it starts with its built-in driver and font whatever the folder holds (earlier versions of the
+  // page kept copies there). Until the folder is this page's and read, the program is given none of the
+  // input queued for it: only input makes it open or write a track.
   let folderClaim = null; // resolves to true when the folder is this page's (and in its place)
   let folderRead = null; // resolves to true when the folder is this page's and has been read
   let folderReady = false; // read: the program may take the queued input
+  let programStarted = null; // called at the program's first wait, or its end
+  const started = new Promise((resolve) => { programStarted = resolve; });
 
   function readTrackFolder() {
     FS.mkdir(kTrackFolder);
@@ -419,7 +407,7 @@
         resolve(true);
         return;
       }
-      (early.folderDatabase || Promise.resolve(null)).then((db) => {
+      Promise.all([early.folderDatabase || null, started]).then(([db]) => {
         // Opened already: the file system's storage takes this connection instead of opening its own.
         if (db && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[kTrackFolder] = db;
         readFolderFromStorage(resolve, noStorage);
@@ -454,7 +442,6 @@
   function folderLoaded() {
     folderOurs = true;
     offerDraft(byId('draft-offer'));
-    placeSupportFiles();
     listTracks();
     saveFolder();
     folderReady = true;
@@ -582,6 +569,7 @@
 
     // Resolves at the next event, or after ms (none for a negative ms): no timer runs but the one asked for.
     sleep(ms, forInput) {
+      programStarted();
       return new Promise((resolve) => {
         if (queue.length && folderReady) {
           resolve();
@@ -637,6 +625,7 @@
     startTrack: () => brekkoDraft.startTrack(),
 
     programEnded(exitCode) {
+      programStarted();
       stats.exitCode = exitCode;
       // A quit the user answered (F3, Y) ends the work, as on the desktop; any other end keeps it.
       if (exitCode === 0) brekkoDraft.forget();
@@ -723,6 +712,7 @@
   // Beside the step that puts the built-in files in place.
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
   Module.onAbort = (what) => {
+    programStarted();
     if (unsavedWork) keepDraft();
     unsavedWork = false;
     showEnd(`The editor could not go on: ${what}`);

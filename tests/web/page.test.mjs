@@ -189,6 +189,32 @@ describe('the web page', { skip: missing ?? false }, () => {
     assert.deepEqual(await hiddenNames(), [], 'gone from the store too');
   }));
 
+  test('damaged copies of the driver and font in the browser\'s folder (earlier versions of the page kept '
+    + 'copies there) do not keep the editor from starting on its own', () => withEditor({
+    // The program's start held back until the folder could long have been read.
+    beforeLoad: () => {
+      if (!sessionStorage.getItem('slowStart')) return;
+      window.Module = { preRun: [() => {
+        addRunDependency('slow start');
+        setTimeout(() => removeRunDependency('slow start'), 300);
+      }] };
+    },
+  }, async ({ page }) => {
+    await page.evaluate(() => {
+      for (const [name, magic] of [['EGAVGA.BGI', 'BRKOBGI\x1A'], ['LITT.CHR', 'BRKOCHR\x1A']]) {
+        FS.writeFile(`/tracks/${name}`, Uint8Array.from(`${magic}damaged`, (c) => c.charCodeAt(0)));
+      }
+      Module.brekko.filesChanged();
+      sessionStorage.setItem('slowStart', 'yes');
+    });
+    await settle(page);
+    await page.reload();
+    await settle(page);
+    assert.equal(await page.evaluate(() => Module.brekko.stats.ended), false, 'the editor runs');
+    assert.equal(await page.evaluate(() => FS.readFile('/tracks/EGAVGA.BGI').length), 15, 'the copy is kept');
+    await assertSameAsScriptHost(page, '');
+  }));
+
   test('an uploaded real track loads with F1 and saves back with F2 byte for byte; painted and saved '
     + 'again, it is after a reload what the desktop makes of it', { skip: noTracks ?? false },
   () => withEditor({}, async ({ page, context }) => {
@@ -250,8 +276,8 @@ describe('the web page', { skip: missing ?? false }, () => {
       { name: 'F3 and Y: the six closing lines', steps: 'key F3\nkey Y', exitCode: 0, lines: 6 },
       // Asked to clear, the editor waits for a key: Ctrl+C ends it there, without a word.
       { name: 'Ctrl+C: nothing, as after Ctrl+Break', steps: 'key F4', then: ctrlC, exitCode: 255, lines: 0 },
-      // The driver file taken out once, right before the program starts: the built-in one, which the
-      // program reads as it starts.
+      // The driver file taken out once, right before the program starts (the built-in one: the folder
+      // is read only after the start).
       { name: 'a start without the driver file: its one line', steps: '', exitCode: 1, lines: 1,
         withoutDriver: true, beforeLoad: () => {
           if (sessionStorage.getItem('driverTaken')) return;
