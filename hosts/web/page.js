@@ -59,7 +59,7 @@
     const last = queue[queue.length - 1];
     if (event.kind === kMove && last && last.kind === kMove) queue.pop();
     queue.push(event);
-    if (wake && folderReady) wake();
+    if (wake && folderOurs) wake();
   }
 
   // ---- Keys ----------------------------------------------------------------------------------------
@@ -386,7 +386,7 @@
   // input queued for it: only input makes it open or write a track.
   let folderClaim = null; // resolves to true when the folder is this page's (and in its place)
   let folderRead = null; // resolves to true when the folder is this page's and has been read
-  let folderReady = false; // read: the program may take the queued input
+  let folderOurs = false; // the folder is this page's and read: the program may take the queued input
   let programStarted = null; // called at the program's first wait, or its end
   const started = new Promise((resolve) => { programStarted = resolve; });
 
@@ -444,7 +444,6 @@
     offerDraft(byId('draft-offer'));
     listTracks();
     saveFolder();
-    folderReady = true;
     if (wake && queue.length) wake();
   }
 
@@ -467,7 +466,6 @@
 
   let consoleText = '';
   let unsavedWork = false; // the grid differs from what was last loaded, saved or cleared
-  let folderOurs = false; // this page has the track folder and runs the editor on it
 
   // ---- The draft: the grid's unsaved work, kept while the editor runs --------------------------------
   let terrainCells = null; // where the program holds the grid: () => its 900 cells
@@ -564,14 +562,14 @@
     },
 
     takeEvent() {
-      return (folderReady && queue.shift()) || null;
+      return (folderOurs && queue.shift()) || null;
     },
 
     // Resolves at the next event, or after ms (none for a negative ms): no timer runs but the one asked for.
     sleep(ms, forInput) {
       programStarted();
       return new Promise((resolve) => {
-        if (queue.length && folderReady) {
+        if (queue.length && folderOurs) {
           resolve();
           return;
         }
@@ -637,7 +635,7 @@
     },
 
     // True when the program waits for the user with nothing queued and the folder is read and saved.
-    idle: () => stats.waitingForInput && queue.length === 0 && folderReady && !saving && !saveAgain,
+    idle: () => stats.waitingForInput && queue.length === 0 && folderOurs && !saving && !saveAgain,
   };
 
   // What the share links, the thumbnails and the installed app (share.js, thumbnails.js, app_install.js)
