@@ -2,9 +2,11 @@
 // offers to start again with it, and the editor then starts with that grid loaded. A quit the user
 // answered, or work saved, leaves nothing to offer.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {canvasPixels, launchBrowser, missingForTests, openEditor, perform, settle, startServer, kPaint} from './harness.mjs';
+import {
+  canvasPixels, missingForTests, openEditor, perform, serverAndBrowserForSuite, settle, kPaint
+} from './harness.mjs';
 
 const missing = missingForTests();
 
@@ -29,14 +31,7 @@ const ended = (page) => page.waitForFunction(() => Module.brekko.stats.ended);
 const offered = (page) => page.$eval('#draft', (e) => !e.hidden && e.isConnected);
 
 describe('the grid not saved, kept as a draft', {skip: missing ?? false}, () => {
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  serverAndBrowserForSuite((up) => ({ server, browser } = up));
 
   const cases = [
     {

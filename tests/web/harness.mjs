@@ -7,6 +7,7 @@ import {
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
@@ -72,6 +73,22 @@ export async function launchBrowser() {
   const args = [...kChromiumFlags];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// The local server and the browser a suite's tests share: started before its first test and given to
+// `use`, closed after its last.
+export function serverAndBrowserForSuite(use) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    use({ server, browser });
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
 }
 
 // Tile 6 picked with the left button and painted into two cells, then tile 13 with the right button

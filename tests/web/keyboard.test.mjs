@@ -2,9 +2,12 @@
 // and leaves the editor alone, Enter and Space work the focused control, and the controls and the
 // screen have names a reader of the page can say.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {asScript, canvasPixels, catchDownloads, firstDifference, launchBrowser, missingForTests, openEditor, perform, runScript, scratchFolder, settle, startServer,} from './harness.mjs';
+import {
+  asScript, canvasPixels, catchDownloads, firstDifference, missingForTests, openEditor, perform, runScript,
+  scratchFolder, serverAndBrowserForSuite, settle
+} from './harness.mjs';
 
 const missing = missingForTests();
 
@@ -34,14 +37,7 @@ async function addTrack(page, name) {
 }
 
 describe('the page with a keyboard', {skip: missing ?? false}, () => {
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  serverAndBrowserForSuite((up) => ({ server, browser } = up));
 
   test('Ctrl+C with text of the panel selected copies it, and the editor runs on with its grid', async () => {
     const {page, context, errors} = await openEditor(browser, server.url);

@@ -6,11 +6,11 @@ import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import http from 'node:http';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  asScript, canvasPixels, catchDownloads, decodePng, firstDifference, launchBrowser, missingForTests,
-  openEditor, perform, realTracksMissing, runScript, scratchFolder, settle, startServer, tracksDir, kPaint
+  asScript, canvasPixels, catchDownloads, decodePng, firstDifference, missingForTests, openEditor, perform,
+  realTracksMissing, runScript, scratchFolder, serverAndBrowserForSuite, settle, tracksDir, kPaint
 } from './harness.mjs';
 
 const missing = missingForTests();
@@ -54,14 +54,7 @@ async function withEditor(options, body) {
 }
 
 describe('the web page', { skip: missing ?? false }, () => {
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  serverAndBrowserForSuite((up) => ({ server, browser } = up));
 
   describe('shows on its canvas, pixel for pixel, what the script host shows for the same inputs', () => {
     const cases = [

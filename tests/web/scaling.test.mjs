@@ -3,9 +3,9 @@
 // press at every device pixel along the grid's edges acting on the source pixel under that device
 // pixel's centre.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {describe, test} from 'node:test';
 
-import {launchBrowser, missingForTests, openEditor, settle, startServer} from './harness.mjs';
+import {missingForTests, openEditor, serverAndBrowserForSuite, settle} from './harness.mjs';
 
 const missing = missingForTests();
 
@@ -151,14 +151,7 @@ const deviceSpan = (from, to, size, source) => {
 };
 
 describe('the picture at several sizes', {skip: missing ?? false}, () => {
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  serverAndBrowserForSuite((up) => ({ server, browser } = up));
 
   const sizes = [];
   for (const [width, height] of [[800, 600], [1280, 800], [1920, 1080]]) {

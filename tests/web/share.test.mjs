@@ -6,11 +6,11 @@ import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  launchBrowser, missingForTests, nativeBuild, openEditor, perform, realTracksMissing, settle, siteDir,
-  startServer, tracksDir, kPaint
+  missingForTests, nativeBuild, openEditor, perform, realTracksMissing, serverAndBrowserForSuite, settle,
+  siteDir, startServer, tracksDir, kPaint
 } from './harness.mjs';
 
 const missing = missingForTests();
@@ -83,14 +83,7 @@ async function sameImage(page, selector, png) {
 }
 
 describe('share links, thumbnails and the gallery', { skip: missing ?? false }, () => {
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  serverAndBrowserForSuite((up) => ({ server, browser } = up));
 
   test('a link from Share, opened in a fresh profile, saves the grid\'s 900 bytes under the name asked '
     + 'and loads them', async () => {
