@@ -22,11 +22,18 @@ foreach(tool make-driver make-font)
   set_target_properties(${tool} PROPERTIES CROSSCOMPILING_EMULATOR ${BRKO_NODE})
 endforeach()
 
+set(BRKO_BUILT_IN_FILES ${CMAKE_BINARY_DIR}/built_in_files.js)
+add_custom_command(OUTPUT ${BRKO_BUILT_IN_FILES}
+  COMMAND ${BRKO_NODE} ${BRKO_WEB_DIR}/embed-files.js ${BRKO_BUILT_IN_FILES} /editor
+          ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR
+  DEPENDS ${BRKO_WEB_DIR}/embed-files.js support-files ${CMAKE_BINARY_DIR}/EGAVGA.BGI ${CMAKE_BINARY_DIR}/LITT.CHR)
+add_custom_target(built-in-files DEPENDS ${BRKO_BUILT_IN_FILES})
+
 add_executable(brekko-terrain ${BRKO_WEB_DIR}/main.cpp)
 target_link_libraries(brekko-terrain PRIVATE program web_host)
-add_dependencies(brekko-terrain support-files)
+add_dependencies(brekko-terrain built-in-files)
 set_target_properties(brekko-terrain PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BRKO_SITE_DIR} SUFFIX ".js"
-  LINK_DEPENDS "${BRKO_WEB_DIR}/never_waits.txt;${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js;${BRKO_WEB_DIR}/tune-runtime.js")
+  LINK_DEPENDS "${BRKO_WEB_DIR}/never_waits.txt;${BRKO_WEB_DIR}/files.js;${BRKO_WEB_DIR}/files_library.js;${BRKO_BUILT_IN_FILES};${BRKO_WEB_DIR}/page.js;${BRKO_WEB_DIR}/scaling.js;${BRKO_WEB_DIR}/draft.js;${BRKO_WEB_DIR}/app_install.js;${BRKO_WEB_DIR}/track_loading.js;${BRKO_WEB_DIR}/share.js;${BRKO_WEB_DIR}/thumbnails.js;${BRKO_WEB_DIR}/tune-runtime.js")
 target_link_options(brekko-terrain PRIVATE
   -sENVIRONMENT=web
   # The waits of the program give the browser its thread back and resume where they were.
@@ -41,7 +48,13 @@ target_link_options(brekko-terrain PRIVATE
   # and text is decoded by the browser's TextDecoder alone: less runtime to download.
   "-sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,onAbort,onRuntimeInitialized,preInit,preRun]"
   -sTEXTDECODER=2
-  -lidbfs.js
+  # The program's files are the page's own (files.js, files_library.js): the runtime brings none.
+  -sFILESYSTEM=0
+  "SHELL:--js-library ${BRKO_WEB_DIR}/files_library.js"
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/files.js"
+  # The driver and font, built in: the program looks there when the track folder has none
+  # (hosts/web/main.cpp).
+  "SHELL:--pre-js ${BRKO_BUILT_IN_FILES}"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/scaling.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/draft.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/page.js"
@@ -49,10 +62,7 @@ target_link_options(brekko-terrain PRIVATE
   # Loading a track as F1 does, share links and the track list's thumbnails, over what page.js gives.
   "SHELL:--pre-js ${BRKO_WEB_DIR}/track_loading.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/share.js"
-  "SHELL:--pre-js ${BRKO_WEB_DIR}/thumbnails.js"
-  # Built into the program, which looks there when the track folder has none (hosts/web/main.cpp).
-  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/EGAVGA.BGI@/editor/EGAVGA.BGI"
-  "SHELL:--embed-file ${CMAKE_BINARY_DIR}/LITT.CHR@/editor/LITT.CHR")
+  "SHELL:--pre-js ${BRKO_WEB_DIR}/thumbnails.js")
 
 # Emscripten's runtime, mended where its start is slow (tune-runtime.js says why).
 add_custom_command(TARGET brekko-terrain POST_BUILD

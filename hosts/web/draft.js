@@ -96,8 +96,8 @@ const brekkoDraft = (() => {
     const bytes = new Uint8Array(kTrackBytes);
     bytes[kTerrainAt - 1] = 1;
     bytes.set(draft.cells, kTerrainAt);
-    if (!FS.analyzePath(kFolder).exists) FS.mkdir(kFolder);
-    FS.writeFile(kFile, bytes);
+    brekkoFiles.makeFolders(kFolder);
+    brekkoFiles.write(kFile, bytes);
     written = draft.cells;
     startedWithDraft = true;
     return kFile;

@@ -230,7 +230,7 @@
       return;
     }
     saving = true;
-    FS.syncfs(false, (error) => {
+    const saved = (error) => {
       saving = false;
       // A failed save is said until one goes through: the next one saves everything again.
       if (error) {
@@ -247,7 +247,8 @@
         return;
       }
       while (savedWaiters.length) savedWaiters.shift()();
-    });
+    };
+    brekkoFiles.save(kTrackFolder).then(() => saved(null), saved);
   }
 
   const whenSaved = () => new Promise((resolve) => {
@@ -261,11 +262,11 @@
   }
 
   const trackPath = (name) => `${kTrackFolder}/${name}`;
-  const exists = (path) => FS.analyzePath(path).exists;
+  const exists = (path) => brekkoFiles.exists(path);
 
   function trackNames() {
-    return FS.readdir(kTrackFolder)
-      .filter((name) => /\.trk$/i.test(name) && FS.isFile(FS.stat(trackPath(name)).mode))
+    return brekkoFiles.list(kTrackFolder)
+      .filter((name) => /\.trk$/i.test(name) && brekkoFiles.isFile(trackPath(name)))
       .sort();
   }
 
@@ -291,7 +292,7 @@
       get.className = 'download';
       get.setAttribute('aria-label', `Download ${name}`); // the row's track, for a reader of the page
       get.addEventListener('click', () => {
-        download(new Blob([FS.readFile(trackPath(name))], { type: 'application/octet-stream' }), name);
+        download(new Blob([brekkoFiles.read(trackPath(name))], { type: 'application/octet-stream' }), name);
       });
       const remove = document.createElement('button');
       remove.textContent = 'Delete';
@@ -299,7 +300,7 @@
       remove.setAttribute('aria-label', `Delete ${name}`);
       remove.addEventListener('click', () => {
         if (!confirm(`Delete ${name}?`)) return;
-        if (exists(trackPath(name))) FS.unlink(trackPath(name));
+        if (exists(trackPath(name))) brekkoFiles.remove(trackPath(name));
         folderChanged();
       });
       item.append(label, ' ', get, ' ', remove);
@@ -344,7 +345,7 @@
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (exists(trackPath(name)) && !confirm(`${name} is already in the folder. Replace it?`)) continue;
       try {
-        FS.writeFile(trackPath(name), bytes);
+        brekkoFiles.write(trackPath(name), bytes);
         added.push(name);
       } catch (error) {
         failed.push(name);
@@ -391,10 +392,9 @@
   const started = new Promise((resolve) => { programStarted = resolve; });
 
   function readTrackFolder() {
-    FS.mkdir(kTrackFolder);
+    brekkoFiles.makeFolders(kTrackFolder);
     folderClaim = new Promise((resolve) => claimFolder((ours) => {
       stats.start.folderClaimed = performance.now();
-      if (ours && typeof indexedDB !== 'undefined') FS.mount(IDBFS, {}, kTrackFolder);
       resolve(ours);
     }));
     folderRead = folderClaim.then((ours) => ours && new Promise((resolve) => {
@@ -407,28 +407,25 @@
         resolve(true);
         return;
       }
-      Promise.all([early.folderDatabase || null, started]).then(([db]) => {
-        // Opened already: the file system's storage takes this connection instead of opening its own.
-        if (db && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[kTrackFolder] = db;
-        readFolderFromStorage(resolve, noStorage);
+      // The database index.html opened as the page began.
+      Promise.all([early.folderDatabase, started]).then(([db]) => {
+        const read = db ? brekkoFiles.keep(kTrackFolder, db)
+          : Promise.reject(new Error('its storage could not be opened'));
+        return read.then(() => null, (error) => error);
+      }).then((error) => {
+        stats.start.folderRead = performance.now();
+        persistent = !error;
+        if (error) noStorage(error.message || error);
+        resolve(true);
       });
     }));
-  }
-
-  function readFolderFromStorage(resolve, noStorage) {
-    FS.syncfs(true, (error) => {
-      stats.start.folderRead = performance.now();
-      persistent = !error;
-      if (error) noStorage(error);
-      resolve(true);
-    });
   }
 
   // The program starts in the track folder at once. Should another page have the folder, the page shows
   // why in the program's place, and the program, never given input, only waits.
   function openTrackFolder() {
     stats.start.preRun = performance.now();
-    FS.chdir(kTrackFolder);
+    brekkoFiles.changeFolder(kTrackFolder);
     folderClaim.then((ours) => {
       if (ours) return;
       showEnd('The editor is already open in another tab or window of this browser, and both would keep '

@@ -85,7 +85,7 @@
     const path = page.trackPath(name);
     let bytes;
     if (page.exists(path)) {
-      const old = FS.readFile(path);
+      const old = brekkoFiles.read(path);
       bytes = new Uint8Array(Math.max(old.length, kTerrainStart + kTerrainBytes));
       bytes.set(old);
     } else {
@@ -93,7 +93,7 @@
       bytes[kNewTrackMarker] = 1;
     }
     bytes.set(terrain, kTerrainStart);
-    FS.writeFile(path, bytes);
+    brekkoFiles.write(path, bytes);
     page.folderChanged();
   }
 

@@ -14,7 +14,7 @@
   // The terrain of a track of the folder, or null when the file holds none.
   function terrainOf(name) {
     try {
-      const bytes = FS.readFile(page.trackPath(name));
+      const bytes = brekkoFiles.read(page.trackPath(name));
       return bytes.length < kTerrainStart + kTerrainBytes ? null
         : bytes.slice(kTerrainStart, kTerrainStart + kTerrainBytes);
     } catch (error) {

@@ -29,7 +29,7 @@ const focused = (page) => page.evaluate(() => {
 // A track file put into the page's folder, listed with its buttons.
 async function addTrack(page, name) {
   await page.evaluate((n) => {
-    FS.writeFile(`/tracks/${n}`, new Uint8Array(1802));
+    brekkoFiles.write(`/tracks/${n}`, new Uint8Array(1802));
     Module.brekko.filesChanged();
   }, name);
   await page.waitForFunction((n) => document.querySelector('#tracks .name')?.textContent === n, {}, name);

@@ -163,18 +163,54 @@ describe('the web page', { skip: missing ?? false }, () => {
     }
   }));
 
+  test('the browser\'s storage holds the track folder as earlier versions of the page kept it: their records '
+    + 'are read, and a save writes and removes records of the same form', () => withEditor({ answers: [true] },
+    async ({ page }) => {
+      // A record of an earlier version: its path, its time, its mode (a file, rw-rw-rw-) and its bytes.
+      const kOld = { path: '/tracks/OLD.TRK', time: Date.UTC(2020, 0, 2), mode: 0o100666 };
+      const database = (call) => `new Promise((resolve, reject) => {
+        const open = indexedDB.open('/tracks');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const done = open.result.transaction(['FILE_DATA'], 'readwrite');
+          const store = done.objectStore('FILE_DATA');
+          const result = (${call})(store);
+          done.oncomplete = () => { open.result.close(); resolve(result.result ?? null); };
+          done.onerror = () => reject(done.error);
+        };
+      })`;
+      await page.evaluate(`${database(`(store) => store.put({ timestamp: new Date(${kOld.time}), mode: ${kOld.mode},
+        contents: Uint8Array.from({ length: 1802 }, (_, i) => i % 251) }, '${kOld.path}')`)}`);
+      await page.reload();
+      await settle(page);
+      assert.deepEqual(await listedNames(page), ['OLD.TRK']);
+      assert.deepEqual(await page.evaluate(() => Array.from(brekkoFiles.read('/tracks/OLD.TRK')).slice(0, 300)),
+        Array.from({ length: 300 }, (_, i) => i % 251), 'its bytes');
+
+      await perform(page, `${kPaint}\nkey F2\ntext fresh\nkey Enter`);
+      const record = await page.evaluate(`${database('(store) => store.get(\'/tracks/fresh.trk\')')}
+        .then((kept) => ({ date: kept.timestamp instanceof Date, mode: kept.mode, bytes: Array.from(kept.contents),
+          same: kept.contents.every((b, i) => b === brekkoFiles.read('/tracks/fresh.trk')[i]) }))`);
+      assert.deepEqual({ ...record, bytes: record.bytes.length },
+        { date: true, mode: kOld.mode, bytes: 1802, same: true }, 'the saved track\'s record');
+
+      await page.click('#tracks li:first-child .delete');
+      await settle(page);
+      assert.equal(await page.evaluate(database(`(store) => store.get('${kOld.path}')`)), null, 'removed');
+    }));
+
   test('a hidden file a save left in the browser\'s folder (a tab closed while it saved) is never listed, '
     + 'and the next save of that track removes it from the store', () => withEditor({}, async ({ page }) => {
     await page.evaluate(() => {
       const hidden = '/tracks/.loop.trk.saving-new-abc123';
-      FS.writeFile(hidden, new Uint8Array(1802));
+      brekkoFiles.write(hidden, new Uint8Array(1802));
       const aMinuteAgo = Date.now() - 60000;
-      FS.utime(hidden, aMinuteAgo, aMinuteAgo);
+      brekkoFiles.setModified(hidden, aMinuteAgo);
       Module.brekko.filesChanged();
     });
     assert.deepEqual(await listedNames(page), []);
     await perform(page, 'key F2\ntext loop\nkey Enter');
-    const hiddenNames = () => page.evaluate(() => FS.readdir('/tracks').filter((n) => n.startsWith('.') && n.length > 2));
+    const hiddenNames = () => page.evaluate(() => brekkoFiles.list('/tracks').filter((n) => n.startsWith('.') && n.length > 2));
     assert.deepEqual(await hiddenNames(), []);
     assert.deepEqual(await listedNames(page), ['loop.trk']);
     await page.reload();
@@ -195,7 +231,7 @@ describe('the web page', { skip: missing ?? false }, () => {
   }, async ({ page }) => {
     await page.evaluate(() => {
       for (const [name, magic] of [['EGAVGA.BGI', 'BRKOBGI\x1A'], ['LITT.CHR', 'BRKOCHR\x1A']]) {
-        FS.writeFile(`/tracks/${name}`, Uint8Array.from(`${magic}damaged`, (c) => c.charCodeAt(0)));
+        brekkoFiles.write(`/tracks/${name}`, Uint8Array.from(`${magic}damaged`, (c) => c.charCodeAt(0)));
       }
       Module.brekko.filesChanged();
       sessionStorage.setItem('slowStart', 'yes');
@@ -204,7 +240,7 @@ describe('the web page', { skip: missing ?? false }, () => {
     await page.reload();
     await settle(page);
     assert.equal(await page.evaluate(() => Module.brekko.stats.ended), false, 'the editor runs');
-    assert.equal(await page.evaluate(() => FS.readFile('/tracks/EGAVGA.BGI').length), 15, 'the copy is kept');
+    assert.equal(await page.evaluate(() => brekkoFiles.read('/tracks/EGAVGA.BGI').length), 15, 'the copy is kept');
     await assertSameAsScriptHost(page, '');
   }));
 
@@ -275,7 +311,7 @@ describe('the web page', { skip: missing ?? false }, () => {
         withoutDriver: true, beforeLoad: () => {
           if (sessionStorage.getItem('driverTaken')) return;
           sessionStorage.setItem('driverTaken', 'yes');
-          window.Module = { onRuntimeInitialized: () => FS.unlink('/editor/EGAVGA.BGI') };
+          window.Module = { onRuntimeInitialized: () => brekkoFiles.remove('/editor/EGAVGA.BGI') };
         } },
     ];
     for (const c of cases) {
@@ -357,7 +393,7 @@ describe('the web page', { skip: missing ?? false }, () => {
       for (const file of list) transfer.items.add(new File([new Uint8Array(file.bytes)], file.name));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, files);
-    const folderBytes = (name) => page.evaluate((n) => Array.from(FS.readFile(`/tracks/${n}`)), name);
+    const folderBytes = (name) => page.evaluate((n) => Array.from(brekkoFiles.read(`/tracks/${n}`)), name);
     const until = async (check) => {
       await page.waitForFunction(check);
       await settle(page);

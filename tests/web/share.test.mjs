@@ -25,7 +25,7 @@ const gridCells = (page) => page.evaluate(() => {
   const at = Module._brekko_grid_cells();
   return Array.from(HEAPU8.slice(at, at + 900));
 });
-const folderFile = (page, name) => page.evaluate((n) => Array.from(FS.readFile(`/tracks/${n}`)), name);
+const folderFile = (page, name) => page.evaluate((n) => Array.from(brekkoFiles.read(`/tracks/${n}`)), name);
 const listedNames = (page) => page.$$eval('#tracks .name', (items) => items.map((item) => item.textContent));
 const statusText = (page) => page.$eval('#status', (e) => e.textContent);
 

@@ -1,0 +1,448 @@
+// The program's files: a tree of folders and files in the page's memory, with what a C library asks of
+// a system (files_library.js hands its calls over) and what the page does with them. A folder can be kept
+// in the browser's storage (IndexedDB): read from it once, then written back, only what changed, at each
+// save. The records are those earlier versions of the page wrote, one per file or folder under the kept
+// folder, by its path: its time (a Date), its mode and, for a file, its bytes. Built into the program's
+// script first, before the page's own parts (--pre-js).
+const brekkoFiles = (() => {
+  // The C library's numbers (Emscripten's musl, wasm32).
+  const kError = {
+    EACCES: 2, EBADF: 8, EEXIST: 20, EINVAL: 28, EIO: 29, EISDIR: 31, ENAMETOOLONG: 37, ENOENT: 44,
+    ENOTDIR: 54, ENOTEMPTY: 55, ERANGE: 68, ESPIPE: 70,
+  };
+  const kType = 0o170000, kFolderType = 0o040000, kFileType = 0o100000;
+  const kAccess = 3, kWrite = 1, kReadWrite = 2;
+  const O_CREAT = 0o100, O_EXCL = 0o200, O_TRUNC = 0o1000, O_APPEND = 0o2000, O_NONBLOCK = 0o4000;
+  const O_DIRECTORY = 0o200000;
+  const kLongestName = 255; // bytes, as on the desktop's file systems
+  const encoder = new TextEncoder();
+
+  // An error of a call, by its number; made without Error's stack, which the C library never sees.
+  function FileError(errno, path) {
+    this.errno = errno;
+    this.message = `${Object.keys(kError).find((name) => kError[name] === errno) || errno}: ${path}`;
+  }
+  FileError.prototype = Object.create(Error.prototype);
+  FileError.prototype.name = 'FileError';
+  const fail = (errno, path) => {
+    throw new FileError(errno, path);
+  };
+
+  let lastInode = 0;
+  let lastVersion = 0; // every change of a file or folder gives it a new version: what a save compares
+  const now = () => Date.now();
+  const makeFolder = (mode) => ({
+    mode: kFolderType | (mode & 0o7777), entries: new Map(), mtime: now(), inode: ++lastInode,
+    version: ++lastVersion,
+  });
+  const makeFile = (mode) => ({
+    mode: kFileType | (mode & 0o7777), data: new Uint8Array(0), size: 0, mtime: now(), inode: ++lastInode,
+    version: ++lastVersion,
+  });
+  const isFolder = (node) => (node.mode & kType) === kFolderType;
+  const changed = (node) => {
+    node.mtime = now();
+    node.version = ++lastVersion;
+  };
+
+  const root = makeFolder(0o777);
+  let cwd = '/';
+
+  // The place a path names: its folder, its last name, the node there (or null) and its whole path.
+  // Every folder on the way must be there; there are no symbolic links.
+  function lookup(path) {
+    if (typeof path !== 'string' || path === '') fail(kError.ENOENT, path);
+    const names = [];
+    for (const name of (path[0] === '/' ? path : `${cwd}/${path}`).split('/')) {
+      if (name === '' || name === '.') continue;
+      if (name === '..') names.pop();
+      else if (name.length > kLongestName / 4 && encoder.encode(name).length > kLongestName) {
+        fail(kError.ENAMETOOLONG, path);
+      }
+      else names.push(name);
+    }
+    let folder = null;
+    let node = root;
+    for (let i = 0; i < names.length; ++i) {
+      if (!node) fail(kError.ENOENT, path);
+      if (!isFolder(node)) fail(kError.ENOTDIR, path);
+      folder = node;
+      node = node.entries.get(names[i]) || null;
+    }
+    // A path that ends in a slash names a folder.
+    if (node && !isFolder(node) && /\/\.?$/.test(path)) fail(kError.ENOTDIR, path);
+    return { folder, name: names[names.length - 1] || '', node, whole: `/${names.join('/')}` };
+  }
+
+  function existing(path) {
+    const place = lookup(path);
+    if (!place.node) fail(kError.ENOENT, path);
+    return place;
+  }
+
+  function fileAt(path) {
+    const node = existing(path).node;
+    if (isFolder(node)) fail(kError.EISDIR, path);
+    return node;
+  }
+
+  function resize(node, size) {
+    if (size > node.data.length) {
+      const grown = new Uint8Array(Math.max(size, node.data.length * 2, 256));
+      grown.set(node.data.subarray(0, node.size));
+      node.data = grown;
+    } else if (size < node.size) {
+      node.data.fill(0, size, node.size); // a later growth reads zeros there
+    }
+    node.size = size;
+  }
+
+  function put(node, bytes, at) {
+    if (at + bytes.length > node.size) resize(node, at + bytes.length);
+    node.data.set(bytes, at);
+    changed(node);
+  }
+
+  // ---- Open files: a number for each, from 3 up (0, 1 and 2 are the page's console) -----------------
+  const open = new Map(); // number -> { node, whole, flags, position, listing }
+
+  function opened(fd) {
+    const file = open.get(fd);
+    if (!file) fail(kError.EBADF, `file ${fd}`);
+    return file;
+  }
+
+  function freeNumber() {
+    let fd = 3;
+    while (open.has(fd)) ++fd;
+    return fd;
+  }
+
+  function openFile(path, flags, mode) {
+    const place = lookup(path);
+    let node = place.node;
+    const access = flags & kAccess;
+    const writing = access === kWrite || access === kReadWrite;
+    if (node && (flags & O_CREAT) && (flags & O_EXCL)) fail(kError.EEXIST, path);
+    if (!node) {
+      if (!(flags & O_CREAT)) fail(kError.ENOENT, path);
+      if (!place.folder) fail(kError.EISDIR, path); // the root
+      node = makeFile(mode);
+      place.folder.entries.set(place.name, node);
+      changed(place.folder);
+    } else if (isFolder(node)) {
+      if (writing) fail(kError.EISDIR, path);
+    } else {
+      if (flags & O_DIRECTORY) fail(kError.ENOTDIR, path);
+      if ((writing && !(node.mode & 0o200)) || (access !== kWrite && !(node.mode & 0o400))) {
+        fail(kError.EACCES, path);
+      }
+      if (writing && (flags & O_TRUNC) && node.size > 0) {
+        resize(node, 0);
+        changed(node);
+      }
+    }
+    const fd = freeNumber();
+    open.set(fd, { node, whole: place.whole, flags, position: 0, listing: null });
+    return fd;
+  }
+
+  function readAt(file, bytes, at) {
+    const node = file.node;
+    if (isFolder(node)) fail(kError.EISDIR, file.whole);
+    if ((file.flags & kAccess) === kWrite) fail(kError.EBADF, file.whole);
+    const count = Math.max(0, Math.min(bytes.length, node.size - at));
+    bytes.set(node.data.subarray(at, at + count));
+    return count;
+  }
+
+  function writeAt(file, bytes, at) {
+    if (!(file.flags & kAccess)) fail(kError.EBADF, file.whole);
+    put(file.node, bytes, at);
+    return bytes.length;
+  }
+
+  const kWhence = [(file, offset) => offset, (file, offset) => file.position + offset,
+    (file, offset) => (isFolder(file.node) ? 0 : file.node.size) + offset];
+
+  // ---- The calls of the C library: each returns its result, or throws a FileError -------------------
+  const calls = {
+    open: openFile,
+    close(fd) {
+      opened(fd);
+      open.delete(fd);
+    },
+    read(fd, bytes) {
+      const file = opened(fd);
+      const count = readAt(file, bytes, file.position);
+      file.position += count;
+      return count;
+    },
+    write(fd, bytes) {
+      const file = opened(fd);
+      if (file.flags & O_APPEND) file.position = file.node.size;
+      const count = writeAt(file, bytes, file.position);
+      file.position += count;
+      return count;
+    },
+    pread: (fd, bytes, at) => readAt(opened(fd), bytes, at),
+    pwrite: (fd, bytes, at) => writeAt(opened(fd), bytes, at),
+    seek(fd, offset, whence) {
+      const file = opened(fd);
+      if (!kWhence[whence]) fail(kError.EINVAL, file.whole);
+      const position = kWhence[whence](file, offset);
+      if (position < 0) fail(kError.EINVAL, file.whole);
+      file.position = position;
+      if (position === 0) file.listing = null; // a folder read again from its start
+      return position;
+    },
+    truncate(fd, size) {
+      const file = opened(fd);
+      if (isFolder(file.node)) fail(kError.EISDIR, file.whole);
+      if (!(file.flags & kAccess) || size < 0) fail(kError.EINVAL, file.whole);
+      resize(file.node, size);
+      changed(file.node);
+    },
+    flags: (fd) => opened(fd).flags,
+    setFlags(fd, flags) {
+      const file = opened(fd);
+      const settable = O_APPEND | O_NONBLOCK;
+      file.flags = (file.flags & ~settable) | (flags & settable);
+    },
+    duplicate(fd, lowest) {
+      const file = opened(fd);
+      let copy = Math.max(3, lowest);
+      while (open.has(copy)) ++copy;
+      open.set(copy, file); // one open file, two numbers: they share the position
+      return copy;
+    },
+    // The node of an open file or of a path (for fstatat: dirfd is AT_FDCWD, -100, or an open folder).
+    nodeOf: (fd) => opened(fd).node,
+    nodeAt(path, dirfd = -100) {
+      if (path[0] !== '/' && dirfd !== -100) {
+        const folder = opened(dirfd);
+        if (!isFolder(folder.node)) fail(kError.ENOTDIR, path);
+        if (path === '') return folder.node;
+        path = `${folder.whole}/${path}`;
+      }
+      return existing(path).node;
+    },
+    pathOf: (fd) => opened(fd).whole,
+    // The next names of an open folder, from its position on ('.' and '..' first).
+    listing(fd) {
+      const file = opened(fd);
+      if (!isFolder(file.node)) fail(kError.ENOTDIR, file.whole);
+      if (!file.listing) file.listing = ['.', '..', ...file.node.entries.keys()];
+      return file.listing;
+    },
+    remove(path) {
+      const place = existing(path);
+      if (isFolder(place.node)) fail(kError.EISDIR, path);
+      place.folder.entries.delete(place.name);
+      changed(place.folder);
+    },
+    rename(from, to) {
+      const source = existing(from);
+      const target = lookup(to);
+      if (!source.folder || !target.folder) fail(kError.EINVAL, from); // the root
+      if (source.node === target.node) return;
+      if (isFolder(source.node) && (target.whole === source.whole || target.whole.startsWith(`${source.whole}/`))) {
+        fail(kError.EINVAL, to);
+      }
+      if (target.node) {
+        if (isFolder(target.node) && !isFolder(source.node)) fail(kError.EISDIR, to);
+        if (!isFolder(target.node) && isFolder(source.node)) fail(kError.ENOTDIR, to);
+        if (isFolder(target.node) && target.node.entries.size) fail(kError.ENOTEMPTY, to);
+      }
+      source.folder.entries.delete(source.name);
+      target.folder.entries.set(target.name, source.node);
+      changed(source.folder);
+      changed(target.folder);
+      // Kept under its new name at the next save.
+      source.node.version = ++lastVersion;
+    },
+    setMode(node, mode) {
+      node.mode = (node.mode & kType) | (mode & 0o7777);
+      changed(node);
+    },
+    // No symbolic links here: a path that is there is not one.
+    readLink(path) {
+      existing(path);
+      fail(kError.EINVAL, path);
+    },
+    currentFolder: () => cwd,
+    isFolder,
+  };
+
+  // ---- What the page does with the files ------------------------------------------------------------
+  function makeFolders(path) {
+    let place = lookup(path);
+    if (place.node) {
+      if (!isFolder(place.node)) fail(kError.ENOTDIR, path);
+      return;
+    }
+    makeFolders(place.whole.slice(0, place.whole.lastIndexOf('/')) || '/');
+    place = lookup(path);
+    place.folder.entries.set(place.name, makeFolder(0o777));
+    changed(place.folder);
+  }
+
+  function writeFile(path, bytes) {
+    const place = lookup(path);
+    if (place.node && isFolder(place.node)) fail(kError.EISDIR, path);
+    if (!place.folder) fail(kError.EISDIR, path);
+    if (!place.node) {
+      if (!isFolder(place.folder)) fail(kError.ENOTDIR, path);
+      place.folder.entries.set(place.name, makeFile(0o666));
+      changed(place.folder);
+    }
+    const node = place.folder.entries.get(place.name);
+    resize(node, 0);
+    put(node, bytes, 0);
+  }
+
+  // ---- A folder kept in the browser's storage -------------------------------------------------------
+  const kStore = 'FILE_DATA';
+  const kept = new Map(); // folder's whole path -> { db, stored: Map(path -> version), saving: Promise }
+
+  const rangeUnder = (folder) => IDBKeyRange.bound(`${folder}/`, `${folder}0`, false, true); // '0' follows '/'
+  const failed = (request) => request.error || new Error('the browser\'s storage refused');
+
+  // Everything under the folder, deepest last: path -> node.
+  function nodesUnder(folder, node = existing(folder).node, into = new Map()) {
+    node.entries.forEach((child, name) => {
+      into.set(`${folder}/${name}`, child);
+      if (isFolder(child)) nodesUnder(`${folder}/${name}`, child, into);
+    });
+    return into;
+  }
+
+  // Reads the folder's files from the database, in place of what the folder holds.
+  function keep(folder, db) {
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction([kStore], 'readonly');
+      const store = transaction.objectStore(kStore);
+      const keys = store.getAllKeys(rangeUnder(folder));
+      const records = store.getAll(rangeUnder(folder));
+      transaction.onabort = () => reject(failed(transaction));
+      transaction.oncomplete = () => {
+        try {
+          const place = existing(folder);
+          place.node.entries.clear();
+          const stored = new Map();
+          // Folders sort before what they hold.
+          keys.result.forEach((key, i) => {
+            const record = records.result[i];
+            if (!record || typeof record.mode !== 'number') return;
+            let at;
+            try {
+              at = lookup(key);
+            } catch (error) {
+              return; // nothing to put it in
+            }
+            if (!at.folder || !isFolder(at.folder) || at.node) return;
+            const node = isFolder(record) ? makeFolder(record.mode) : makeFile(record.mode);
+            if (!isFolder(node)) {
+              if (!(record.contents instanceof Uint8Array)) return;
+              node.data = record.contents;
+              node.size = record.contents.length;
+            }
+            if (record.timestamp instanceof Date) node.mtime = record.timestamp.getTime();
+            at.folder.entries.set(at.name, node);
+            stored.set(key, node.version);
+          });
+          kept.set(folder, { db, stored, saving: Promise.resolve() });
+          resolve();
+        } catch (error) {
+          reject(error);
+        }
+      };
+    });
+  }
+
+  // Writes what changed in the folder since its last save, one save at a time; resolves when it is in
+  // the database, rejects with why it is not.
+  function save(folder) {
+    const keeping = kept.get(folder);
+    if (!keeping) return Promise.resolve();
+    const run = () => new Promise((resolve, reject) => {
+      const now = nodesUnder(folder);
+      const puts = [...now.keys()].filter((path) => keeping.stored.get(path) !== now.get(path).version);
+      const removals = [...keeping.stored.keys()].filter((path) => !now.has(path));
+      if (!puts.length && !removals.length) {
+        resolve();
+        return;
+      }
+      let transaction;
+      try {
+        transaction = keeping.db.transaction([kStore], 'readwrite');
+        const store = transaction.objectStore(kStore);
+        for (const path of puts) {
+          const node = now.get(path);
+          const record = { timestamp: new Date(node.mtime), mode: node.mode };
+          if (!isFolder(node)) record.contents = node.data.slice(0, node.size);
+          store.put(record, path);
+        }
+        for (const path of removals) store.delete(path);
+      } catch (error) {
+        if (transaction) transaction.abort();
+        reject(error);
+        return;
+      }
+      const versions = new Map(puts.map((path) => [path, now.get(path).version]));
+      transaction.oncomplete = () => {
+        versions.forEach((version, path) => keeping.stored.set(path, version));
+        for (const path of removals) keeping.stored.delete(path);
+        resolve();
+      };
+      transaction.onabort = () => reject(failed(transaction));
+    });
+    const done = keeping.saving.then(run, run);
+    keeping.saving = done.catch(() => {});
+    return done;
+  }
+
+  // The kept folder a path is in, or null.
+  const keptFolderOf = (path) => [...kept.keys()].find((folder) => path === folder
+    || path.startsWith(`${folder}/`)) || null;
+
+  return {
+    kError,
+    FileError,
+    calls,
+    keep,
+    save,
+    keptFolderOf,
+    read: (path) => {
+      const node = fileAt(path);
+      return node.data.slice(0, node.size);
+    },
+    write: writeFile,
+    list: (path) => {
+      const node = existing(path).node;
+      if (!isFolder(node)) fail(kError.ENOTDIR, path);
+      return [...node.entries.keys()];
+    },
+    remove: calls.remove,
+    exists: (path) => {
+      try {
+        return lookup(path).node !== null;
+      } catch (error) {
+        if (error instanceof FileError) return false;
+        throw error;
+      }
+    },
+    isFile: (path) => !isFolder(existing(path).node),
+    makeFolders,
+    changeFolder(path) {
+      const place = existing(path);
+      if (!isFolder(place.node)) fail(kError.ENOTDIR, path);
+      cwd = place.whole;
+    },
+    setModified(path, ms) {
+      const node = existing(path).node;
+      node.version = ++lastVersion;
+      node.mtime = ms;
+    },
+  };
+})();
