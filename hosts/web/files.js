@@ -3,7 +3,8 @@
 // in the browser's storage (IndexedDB): read from it once, then written back, only what changed, at each
 // save. The records are those earlier versions of the page wrote, one per file or folder under the kept
 // folder, by its path: its time (a Date), its mode and, for a file, its bytes. Built into the program's
-// script first, before the page's own parts (--pre-js).
+// script first, before the page's own parts (--pre-js). Written without destructuring: the minifier of
+// Debian's Emscripten drops some of it.
 const brekkoFiles = (() => {
   // The C library's numbers (Emscripten's musl, wasm32).
   const kError = {
@@ -24,9 +25,6 @@ const brekkoFiles = (() => {
   }
   FileError.prototype = Object.create(Error.prototype);
   FileError.prototype.name = 'FileError';
-  const fail = (errno, path) => {
-    throw new FileError(errno, path);
-  };
 
   let lastInode = 0;
   let lastVersion = 0; // every change of a file or folder gives it a new version: what a save compares
@@ -48,42 +46,41 @@ const brekkoFiles = (() => {
   const root = makeFolder(0o777);
   let cwd = '/';
 
+  // The calls below say an error as the system does, by its number negated, and throw nothing: a thrown
+  // error costs far more (a stack, with developer tools open the script's source positions), and the
+  // program meets many on its way (a file looked for where it is not, each part of a path asked whether
+  // it is a link). The page's own use of them throws a FileError instead (at the end of this file).
+  const isError = (result) => typeof result === 'number' && result < 0;
+
   // The place a path names: its folder, its last name, the node there (or null) and its whole path.
   // Every folder on the way must be there; there are no symbolic links.
   function lookup(path) {
-    if (typeof path !== 'string' || path === '') fail(kError.ENOENT, path);
+    if (typeof path !== 'string' || path === '') return -kError.ENOENT;
     const names = [];
     for (const name of (path[0] === '/' ? path : `${cwd}/${path}`).split('/')) {
       if (name === '' || name === '.') continue;
       if (name === '..') names.pop();
       else if (name.length > kLongestName / 4 && encoder.encode(name).length > kLongestName) {
-        fail(kError.ENAMETOOLONG, path);
-      }
-      else names.push(name);
+        return -kError.ENAMETOOLONG;
+      } else names.push(name);
     }
     let folder = null;
     let node = root;
     for (let i = 0; i < names.length; ++i) {
-      if (!node) fail(kError.ENOENT, path);
-      if (!isFolder(node)) fail(kError.ENOTDIR, path);
+      if (!node) return -kError.ENOENT;
+      if (!isFolder(node)) return -kError.ENOTDIR;
       folder = node;
       node = node.entries.get(names[i]) || null;
     }
     // A path that ends in a slash names a folder.
-    if (node && !isFolder(node) && /\/\.?$/.test(path)) fail(kError.ENOTDIR, path);
+    if (node && !isFolder(node) && /\/\.?$/.test(path)) return -kError.ENOTDIR;
     return { folder, name: names[names.length - 1] || '', node, whole: `/${names.join('/')}` };
   }
 
   function existing(path) {
     const place = lookup(path);
-    if (!place.node) fail(kError.ENOENT, path);
-    return place;
-  }
-
-  function fileAt(path) {
-    const node = existing(path).node;
-    if (isFolder(node)) fail(kError.EISDIR, path);
-    return node;
+    if (isError(place)) return place;
+    return place.node ? place : -kError.ENOENT;
   }
 
   function resize(node, size) {
@@ -106,58 +103,52 @@ const brekkoFiles = (() => {
   // ---- Open files: a number for each, from 3 up (0, 1 and 2 are the page's console) -----------------
   const open = new Map(); // number -> { node, whole, flags, position, listing }
 
-  function opened(fd) {
-    const file = open.get(fd);
-    if (!file) fail(kError.EBADF, `file ${fd}`);
-    return file;
-  }
-
-  function freeNumber() {
-    let fd = 3;
-    while (open.has(fd)) ++fd;
-    return fd;
-  }
+  const opened = (fd) => open.get(fd) || -kError.EBADF;
 
   function openFile(path, flags, mode) {
     const place = lookup(path);
+    if (isError(place)) return place;
     let node = place.node;
     const access = flags & kAccess;
     const writing = access === kWrite || access === kReadWrite;
-    if (node && (flags & O_CREAT) && (flags & O_EXCL)) fail(kError.EEXIST, path);
+    if (node && (flags & O_CREAT) && (flags & O_EXCL)) return -kError.EEXIST;
     if (!node) {
-      if (!(flags & O_CREAT)) fail(kError.ENOENT, path);
-      if (!place.folder) fail(kError.EISDIR, path); // the root
+      if (!(flags & O_CREAT)) return -kError.ENOENT;
+      if (!place.folder) return -kError.EISDIR; // the root
       node = makeFile(mode);
       place.folder.entries.set(place.name, node);
       changed(place.folder);
     } else if (isFolder(node)) {
-      if (writing) fail(kError.EISDIR, path);
+      if (writing) return -kError.EISDIR;
     } else {
-      if (flags & O_DIRECTORY) fail(kError.ENOTDIR, path);
+      if (flags & O_DIRECTORY) return -kError.ENOTDIR;
       if ((writing && !(node.mode & 0o200)) || (access !== kWrite && !(node.mode & 0o400))) {
-        fail(kError.EACCES, path);
+        return -kError.EACCES;
       }
       if (writing && (flags & O_TRUNC) && node.size > 0) {
         resize(node, 0);
         changed(node);
       }
     }
-    const fd = freeNumber();
+    let fd = 3;
+    while (open.has(fd)) ++fd;
     open.set(fd, { node, whole: place.whole, flags, position: 0, listing: null });
     return fd;
   }
 
   function readAt(file, bytes, at) {
+    if (isError(file)) return file;
     const node = file.node;
-    if (isFolder(node)) fail(kError.EISDIR, file.whole);
-    if ((file.flags & kAccess) === kWrite) fail(kError.EBADF, file.whole);
+    if (isFolder(node)) return -kError.EISDIR;
+    if ((file.flags & kAccess) === kWrite) return -kError.EBADF;
     const count = Math.max(0, Math.min(bytes.length, node.size - at));
     bytes.set(node.data.subarray(at, at + count));
     return count;
   }
 
   function writeAt(file, bytes, at) {
-    if (!(file.flags & kAccess)) fail(kError.EBADF, file.whole);
+    if (isError(file)) return file;
+    if (!(file.flags & kAccess)) return -kError.EBADF;
     put(file.node, bytes, at);
     return bytes.length;
   }
@@ -165,94 +156,117 @@ const brekkoFiles = (() => {
   const kWhence = [(file, offset) => offset, (file, offset) => file.position + offset,
     (file, offset) => (isFolder(file.node) ? 0 : file.node.size) + offset];
 
-  // ---- The calls of the C library: each returns its result, or throws a FileError -------------------
+  // ---- The calls of the C library: each gives its result (0 when it has none), or an error ----------
   const calls = {
+    isError,
     open: openFile,
     close(fd) {
-      opened(fd);
-      open.delete(fd);
+      return open.delete(fd) ? 0 : -kError.EBADF;
     },
     read(fd, bytes) {
       const file = opened(fd);
       const count = readAt(file, bytes, file.position);
-      file.position += count;
+      if (!isError(count)) file.position += count;
       return count;
     },
     write(fd, bytes) {
       const file = opened(fd);
+      if (isError(file)) return file;
       if (file.flags & O_APPEND) file.position = file.node.size;
       const count = writeAt(file, bytes, file.position);
-      file.position += count;
+      if (!isError(count)) file.position += count;
       return count;
     },
     pread: (fd, bytes, at) => readAt(opened(fd), bytes, at),
     pwrite: (fd, bytes, at) => writeAt(opened(fd), bytes, at),
     seek(fd, offset, whence) {
       const file = opened(fd);
-      if (!kWhence[whence]) fail(kError.EINVAL, file.whole);
+      if (isError(file)) return file;
+      if (!kWhence[whence]) return -kError.EINVAL;
       const position = kWhence[whence](file, offset);
-      if (position < 0) fail(kError.EINVAL, file.whole);
+      if (position < 0) return -kError.EINVAL;
       file.position = position;
-      if (position === 0) file.listing = null; // a folder read again from its start
+      if (whence === 0 && position === 0) file.listing = null; // a folder read again from its start
       return position;
     },
     truncate(fd, size) {
       const file = opened(fd);
-      if (isFolder(file.node)) fail(kError.EISDIR, file.whole);
-      if (!(file.flags & kAccess) || size < 0) fail(kError.EINVAL, file.whole);
+      if (isError(file)) return file;
+      if (isFolder(file.node)) return -kError.EISDIR;
+      if (!(file.flags & kAccess) || size < 0) return -kError.EINVAL;
       resize(file.node, size);
       changed(file.node);
+      return 0;
     },
-    flags: (fd) => opened(fd).flags,
+    flags(fd) {
+      const file = opened(fd);
+      return isError(file) ? file : file.flags;
+    },
     setFlags(fd, flags) {
       const file = opened(fd);
+      if (isError(file)) return file;
       const settable = O_APPEND | O_NONBLOCK;
       file.flags = (file.flags & ~settable) | (flags & settable);
+      return 0;
     },
     duplicate(fd, lowest) {
       const file = opened(fd);
+      if (isError(file)) return file;
       let copy = Math.max(3, lowest);
       while (open.has(copy)) ++copy;
       open.set(copy, file); // one open file, two numbers: they share the position
       return copy;
     },
     // The node of an open file or of a path (for fstatat: dirfd is AT_FDCWD, -100, or an open folder).
-    nodeOf: (fd) => opened(fd).node,
+    nodeOf(fd) {
+      const file = opened(fd);
+      return isError(file) ? file : file.node;
+    },
     nodeAt(path, dirfd = -100) {
       if (path[0] !== '/' && dirfd !== -100) {
         const folder = opened(dirfd);
-        if (!isFolder(folder.node)) fail(kError.ENOTDIR, path);
+        if (isError(folder)) return folder;
+        if (!isFolder(folder.node)) return -kError.ENOTDIR;
         if (path === '') return folder.node;
         path = `${folder.whole}/${path}`;
       }
-      return existing(path).node;
+      const place = existing(path);
+      return isError(place) ? place : place.node;
     },
-    pathOf: (fd) => opened(fd).whole,
-    // The next names of an open folder, from its position on ('.' and '..' first).
+    pathOf(fd) {
+      const file = opened(fd);
+      return isError(file) ? file : file.whole;
+    },
+    // The names of an open folder as its reads go through them ('.' and '..' first).
     listing(fd) {
       const file = opened(fd);
-      if (!isFolder(file.node)) fail(kError.ENOTDIR, file.whole);
+      if (isError(file)) return file;
+      if (!isFolder(file.node)) return -kError.ENOTDIR;
       if (!file.listing) file.listing = ['.', '..', ...file.node.entries.keys()];
       return file.listing;
     },
     remove(path) {
       const place = existing(path);
-      if (isFolder(place.node)) fail(kError.EISDIR, path);
+      if (isError(place)) return place;
+      if (isFolder(place.node)) return -kError.EISDIR;
       place.folder.entries.delete(place.name);
       changed(place.folder);
+      return 0;
     },
     rename(from, to) {
       const source = existing(from);
+      if (isError(source)) return source;
       const target = lookup(to);
-      if (!source.folder || !target.folder) fail(kError.EINVAL, from); // the root
-      if (source.node === target.node) return;
+      if (isError(target)) return target;
+      if (!source.folder || !target.folder) return -kError.EINVAL; // the root
+      if (source.node === target.node) return 0;
       if (isFolder(source.node) && (target.whole === source.whole || target.whole.startsWith(`${source.whole}/`))) {
-        fail(kError.EINVAL, to);
+        return -kError.EINVAL;
       }
       if (target.node) {
-        if (isFolder(target.node) && !isFolder(source.node)) fail(kError.EISDIR, to);
-        if (!isFolder(target.node) && isFolder(source.node)) fail(kError.ENOTDIR, to);
-        if (isFolder(target.node) && target.node.entries.size) fail(kError.ENOTEMPTY, to);
+        if (isFolder(target.node) && !isFolder(source.node)) return -kError.EISDIR;
+        if (!isFolder(target.node) && isFolder(source.node)) return -kError.ENOTDIR;
+        if (isFolder(target.node) && target.node.entries.size) return -kError.ENOTEMPTY;
       }
       source.folder.entries.delete(source.name);
       target.folder.entries.set(target.name, source.node);
@@ -260,45 +274,56 @@ const brekkoFiles = (() => {
       changed(target.folder);
       // Kept under its new name at the next save.
       source.node.version = ++lastVersion;
+      return 0;
     },
     setMode(node, mode) {
+      if (isError(node)) return node;
       node.mode = (node.mode & kType) | (mode & 0o7777);
       changed(node);
+      return 0;
     },
     // No symbolic links here: a path that is there is not one.
     readLink(path) {
-      existing(path);
-      fail(kError.EINVAL, path);
+      const place = existing(path);
+      return isError(place) ? place : -kError.EINVAL;
     },
     currentFolder: () => cwd,
     isFolder,
   };
 
-  // ---- What the page does with the files ------------------------------------------------------------
+  // ---- What the page does with the files: errors thrown ---------------------------------------------
+  const must = (result, path) => {
+    if (isError(result)) throw new FileError(-result, path);
+    return result;
+  };
+
   function makeFolders(path) {
-    let place = lookup(path);
+    const place = must(lookup(path), path);
     if (place.node) {
-      if (!isFolder(place.node)) fail(kError.ENOTDIR, path);
+      if (!isFolder(place.node)) must(-kError.ENOTDIR, path);
       return;
     }
     makeFolders(place.whole.slice(0, place.whole.lastIndexOf('/')) || '/');
-    place = lookup(path);
     place.folder.entries.set(place.name, makeFolder(0o777));
     changed(place.folder);
   }
 
   function writeFile(path, bytes) {
-    const place = lookup(path);
-    if (place.node && isFolder(place.node)) fail(kError.EISDIR, path);
-    if (!place.folder) fail(kError.EISDIR, path);
+    const place = must(lookup(path), path);
+    if (!place.folder || (place.node && isFolder(place.node))) must(-kError.EISDIR, path);
     if (!place.node) {
-      if (!isFolder(place.folder)) fail(kError.ENOTDIR, path);
-      place.folder.entries.set(place.name, makeFile(0o666));
+      place.node = makeFile(0o666);
+      place.folder.entries.set(place.name, place.node);
       changed(place.folder);
     }
-    const node = place.folder.entries.get(place.name);
-    resize(node, 0);
-    put(node, bytes, 0);
+    resize(place.node, 0);
+    put(place.node, bytes, 0);
+  }
+
+  function fileAt(path) {
+    const node = must(calls.nodeAt(path), path);
+    if (isFolder(node)) must(-kError.EISDIR, path);
+    return node;
   }
 
   // ---- A folder kept in the browser's storage -------------------------------------------------------
@@ -309,7 +334,7 @@ const brekkoFiles = (() => {
   const failed = (request) => request.error || new Error('the browser\'s storage refused');
 
   // Everything under the folder, deepest last: path -> node.
-  function nodesUnder(folder, node = existing(folder).node, into = new Map()) {
+  function nodesUnder(folder, node = must(calls.nodeAt(folder), folder), into = new Map()) {
     node.entries.forEach((child, name) => {
       into.set(`${folder}/${name}`, child);
       if (isFolder(child)) nodesUnder(`${folder}/${name}`, child, into);
@@ -327,20 +352,14 @@ const brekkoFiles = (() => {
       transaction.onabort = () => reject(failed(transaction));
       transaction.oncomplete = () => {
         try {
-          const place = existing(folder);
-          place.node.entries.clear();
+          must(calls.nodeAt(folder), folder).entries.clear();
           const stored = new Map();
           // Folders sort before what they hold.
           keys.result.forEach((key, i) => {
             const record = records.result[i];
             if (!record || typeof record.mode !== 'number') return;
-            let at;
-            try {
-              at = lookup(key);
-            } catch (error) {
-              return; // nothing to put it in
-            }
-            if (!at.folder || !isFolder(at.folder) || at.node) return;
+            const at = lookup(key);
+            if (isError(at) || !at.folder || at.node) return; // nothing to put it in
             const node = isFolder(record) ? makeFolder(record.mode) : makeFile(record.mode);
             if (!isFolder(node)) {
               if (!(record.contents instanceof Uint8Array)) return;
@@ -413,34 +432,30 @@ const brekkoFiles = (() => {
     keep,
     save,
     keptFolderOf,
-    read: (path) => {
+    read(path) {
       const node = fileAt(path);
       return node.data.slice(0, node.size);
     },
     write: writeFile,
-    list: (path) => {
-      const node = existing(path).node;
-      if (!isFolder(node)) fail(kError.ENOTDIR, path);
+    list(path) {
+      const node = must(calls.nodeAt(path), path);
+      if (!isFolder(node)) must(-kError.ENOTDIR, path);
       return [...node.entries.keys()];
     },
-    remove: calls.remove,
-    exists: (path) => {
-      try {
-        return lookup(path).node !== null;
-      } catch (error) {
-        if (error instanceof FileError) return false;
-        throw error;
-      }
+    remove: (path) => must(calls.remove(path), path),
+    exists(path) {
+      const place = lookup(path);
+      return !isError(place) && place.node !== null;
     },
-    isFile: (path) => !isFolder(existing(path).node),
+    isFile: (path) => !isFolder(must(calls.nodeAt(path), path)),
     makeFolders,
     changeFolder(path) {
-      const place = existing(path);
-      if (!isFolder(place.node)) fail(kError.ENOTDIR, path);
-      cwd = place.whole;
+      const node = must(calls.nodeAt(path), path);
+      if (!isFolder(node)) must(-kError.ENOTDIR, path);
+      cwd = lookup(path).whole;
     },
     setModified(path, ms) {
-      const node = existing(path).node;
+      const node = must(calls.nodeAt(path), path);
       node.version = ++lastVersion;
       node.mtime = ms;
     },

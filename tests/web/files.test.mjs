@@ -21,14 +21,11 @@ const O_APPEND = 0o2000, O_DIRECTORY = 0o200000;
 const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 const text = (array) => String.fromCharCode(...array);
 
+// The name of the error a call says (by its number negated), or null.
 function errorOf(files, call) {
-  try {
-    call();
-  } catch (error) {
-    if (error instanceof files.FileError) return Object.keys(files.kError).find((k) => files.kError[k] === error.errno);
-    throw error;
-  }
-  return null;
+  const result = call();
+  if (!files.calls.isError(result)) return null;
+  return Object.keys(files.kError).find((name) => files.kError[name] === -result);
 }
 
 test('each call says the error a system says', () => {
@@ -42,7 +39,7 @@ test('each call says the error a system says', () => {
     ['a file opened as a folder', (f, c) => c.open('/t/a.trk', O_RDONLY | O_DIRECTORY), 'ENOTDIR'],
     ['a read-only file opened for writing', (f, c) => {
       c.setMode(c.nodeAt('/t/a.trk'), 0o444);
-      c.open('/t/a.trk', O_RDWR);
+      return c.open('/t/a.trk', O_RDWR);
     }, 'EACCES'],
     ['a name longer than 255 bytes', (f, c) => c.open(`/t/${'x'.repeat(256)}`, O_RDWR | O_CREAT, 0o666), 'ENAMETOOLONG'],
     ['a number not open', (f, c) => c.read(7, new Uint8Array(1)), 'EBADF'],
@@ -50,19 +47,27 @@ test('each call says the error a system says', () => {
     ['a folder removed as a file', (f, c) => c.remove('/t'), 'EISDIR'],
     ['a folder renamed into itself', (f, c) => {
       f.makeFolders('/t/inner');
-      c.rename('/t', '/t/inner/t');
+      return c.rename('/t', '/t/inner/t');
     }, 'EINVAL'],
     ['a file renamed over a folder', (f, c) => {
       f.makeFolders('/t/inner');
-      c.rename('/t/a.trk', '/t/inner');
+      return c.rename('/t/a.trk', '/t/inner');
     }, 'EISDIR'],
     ['a folder renamed over one that holds files', (f, c) => {
       f.makeFolders('/u');
-      c.rename('/u', '/t');
+      return c.rename('/u', '/t');
     }, 'ENOTEMPTY'],
     ['a link read of a file, which is none', (f, c) => c.readLink('/t/a.trk'), 'EINVAL'],
     ['a link read of nothing', (f, c) => c.readLink('/t/none'), 'ENOENT'],
     ['a seek before the start', (f, c) => c.seek(c.open('/t/a.trk', O_RDONLY), -1, 0), 'EINVAL'],
+    ['a page\'s read of a missing file', (f) => {
+      try {
+        f.read('/t/missing');
+      } catch (error) {
+        return error instanceof f.FileError ? -error.errno : 0;
+      }
+      return 0;
+    }, 'ENOENT'],
   ];
   for (const [name, call, expected] of cases) {
     const files = freshFiles();
