@@ -11,9 +11,11 @@ namespace graph_detail {
 void RasterLine(int x1, int y1, int x2, int y2, uint8_t color, const Rect& clip) {
   // Rows and columns, most of what the editor draws, as spans: the same pixels as the walk below.
   if (y1 == y2 || x1 == x2) {
-    const Rect span = Intersect({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, clip);
+    const Rect span =
+        Intersect({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, clip);
     if (span.Empty()) return;
-    for (int y = span.y1; y <= span.y2; ++y) std::memset(ActiveRow(y) + span.x1, color, span.x2 - span.x1 + 1);
+    for (int y = span.y1; y <= span.y2; ++y)
+      std::memset(ActiveRow(y) + span.x1, color, span.x2 - span.x1 + 1);
     return;
   }
   const int dx = std::abs(x2 - x1);

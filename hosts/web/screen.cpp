@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "machine/mouse_driver.h"
 #include "machine/video.h"
@@ -52,13 +53,21 @@ void PaintArrow() {
   }
 }
 
+// The 16 colours as the canvas's RGBA bytes in one word each (wasm is little-endian): a pixel is one
+// store. The first picture converts all 224,000 pixels while the browser still runs the program on its
+// baseline compiler.
+constexpr std::array<uint32_t, 16> kRgbaWords = [] {
+  std::array<uint32_t, 16> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const uint32_t rgb = machine::kEgaPalette[i];
+    words[i] = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16) | 0xFF000000u;
+  }
+  return words;
+}();
+
 void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
   for (int x = 0; x < machine::kScreenWidth; ++x) {
-    const uint32_t color = machine::kEgaPalette[indexes[x] & 0x0F];
-    rgba[x * 4 + 0] = static_cast<uint8_t>(color >> 16);
-    rgba[x * 4 + 1] = static_cast<uint8_t>(color >> 8);
-    rgba[x * 4 + 2] = static_cast<uint8_t>(color);
-    rgba[x * 4 + 3] = 255;
+    std::memcpy(rgba + x * 4, &kRgbaWords[indexes[x] & 0x0F], 4);
   }
 }
 
