@@ -3,8 +3,7 @@
 // in the browser's storage (IndexedDB): read from it once, then written back, only what changed, at each
 // save. The records are those earlier versions of the page wrote, one per file or folder under the kept
 // folder, by its path: its time (a Date), its mode and, for a file, its bytes. Built into the program's
-// script first, before the page's own parts (--pre-js). Written without destructuring: the minifier of
-// Debian's Emscripten drops some of it.
+// script first, before the page's own parts (--pre-js).
 const brekkoFiles = (() => {
   // The C library's numbers (Emscripten's musl, wasm32).
   const kError = {

@@ -36,12 +36,12 @@ const brekkoScaling = (() => {
     x1 = Math.min(kWidth, Math.ceil(x1));
     y1 = Math.min(kHeight, Math.ceil(y1));
     if (x1 <= x0 || y1 <= y0) return;
-    const {x: kx, y: ky} = multiples;
+    const kx = multiples.x, ky = multiples.y;
     viewContext.drawImage(
         screenCanvas, x0, y0, x1 - x0, y1 - y0, x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
     const shown = arrow();
     if (!shown) return;
-    const {image, x, y} = shown;
+    const image = shown.image, x = shown.x, y = shown.y;
     if (x >= x1 || y >= y1 || x + image.width <= x0 || y + image.height <= y0) return;
     viewContext.save();
     viewContext.beginPath();
