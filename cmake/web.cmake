@@ -64,7 +64,7 @@ target_link_options(brekko-terrain PRIVATE
   "SHELL:--pre-js ${BRKO_WEB_DIR}/share.js"
   "SHELL:--pre-js ${BRKO_WEB_DIR}/thumbnails.js")
 
-# Emscripten's runtime, mended where its start is slow (tune-runtime.js says why).
+# The script marked for compiling whole as it streams in (tune-runtime.js says why).
 add_custom_command(TARGET brekko-terrain POST_BUILD
   COMMAND ${BRKO_NODE} ${BRKO_WEB_DIR}/tune-runtime.js $<TARGET_FILE:brekko-terrain>)
 

@@ -325,6 +325,13 @@ const brekkoFiles = (() => {
     return node;
   }
 
+  // The place of a folder that is there.
+  function folderAt(path) {
+    const place = must(existing(path), path);
+    if (!isFolder(place.node)) must(-kError.ENOTDIR, path);
+    return place;
+  }
+
   // ---- A folder kept in the browser's storage -------------------------------------------------------
   const kStore = 'FILE_DATA';
   const kept = new Map(); // folder's whole path -> { db, stored: Map(path -> version), saving: Promise }
@@ -333,7 +340,7 @@ const brekkoFiles = (() => {
   const failed = (request) => request.error || new Error('the browser\'s storage refused');
 
   // Everything under the folder, deepest last: path -> node.
-  function nodesUnder(folder, node = must(calls.nodeAt(folder), folder), into = new Map()) {
+  function nodesUnder(folder, node = folderAt(folder).node, into = new Map()) {
     node.entries.forEach((child, name) => {
       into.set(`${folder}/${name}`, child);
       if (isFolder(child)) nodesUnder(`${folder}/${name}`, child, into);
@@ -351,7 +358,7 @@ const brekkoFiles = (() => {
       transaction.onabort = () => reject(failed(transaction));
       transaction.oncomplete = () => {
         try {
-          must(calls.nodeAt(folder), folder).entries.clear();
+          folderAt(folder).node.entries.clear();
           const stored = new Map();
           // Folders sort before what they hold.
           keys.result.forEach((key, i) => {
@@ -384,10 +391,14 @@ const brekkoFiles = (() => {
     const keeping = kept.get(folder);
     if (!keeping) return Promise.resolve();
     const run = () => new Promise((resolve, reject) => {
-      const now = nodesUnder(folder);
-      const puts = [...now.keys()].filter((path) => keeping.stored.get(path) !== now.get(path).version);
-      const removals = [...keeping.stored.keys()].filter((path) => !now.has(path));
-      if (!puts.length && !removals.length) {
+      const present = nodesUnder(folder);
+      // The versions written, as they are now: a change while the save runs goes with the next one.
+      const versions = new Map();
+      present.forEach((node, path) => {
+        if (keeping.stored.get(path) !== node.version) versions.set(path, node.version);
+      });
+      const removals = [...keeping.stored.keys()].filter((path) => !present.has(path));
+      if (!versions.size && !removals.length) {
         resolve();
         return;
       }
@@ -395,8 +406,8 @@ const brekkoFiles = (() => {
       try {
         transaction = keeping.db.transaction([kStore], 'readwrite');
         const store = transaction.objectStore(kStore);
-        for (const path of puts) {
-          const node = now.get(path);
+        for (const path of versions.keys()) {
+          const node = present.get(path);
           const record = { timestamp: new Date(node.mtime), mode: node.mode };
           if (!isFolder(node)) record.contents = node.data.slice(0, node.size);
           store.put(record, path);
@@ -407,7 +418,6 @@ const brekkoFiles = (() => {
         reject(error);
         return;
       }
-      const versions = new Map(puts.map((path) => [path, now.get(path).version]));
       transaction.oncomplete = () => {
         versions.forEach((version, path) => keeping.stored.set(path, version));
         for (const path of removals) keeping.stored.delete(path);
@@ -436,11 +446,7 @@ const brekkoFiles = (() => {
       return node.data.slice(0, node.size);
     },
     write: writeFile,
-    list(path) {
-      const node = must(calls.nodeAt(path), path);
-      if (!isFolder(node)) must(-kError.ENOTDIR, path);
-      return [...node.entries.keys()];
-    },
+    list: (path) => [...folderAt(path).node.entries.keys()],
     remove: (path) => must(calls.remove(path), path),
     exists(path) {
       const place = lookup(path);
@@ -449,9 +455,7 @@ const brekkoFiles = (() => {
     isFile: (path) => !isFolder(must(calls.nodeAt(path), path)),
     makeFolders,
     changeFolder(path) {
-      const node = must(calls.nodeAt(path), path);
-      if (!isFolder(node)) must(-kError.ENOTDIR, path);
-      cwd = lookup(path).whole;
+      cwd = folderAt(path).whole;
     },
     setModified(path, ms) {
       const node = must(calls.nodeAt(path), path);

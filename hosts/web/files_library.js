@@ -165,10 +165,9 @@ const kFilesCalls = {
   __syscall_stat64: function(path, buf) {
     return brekkoFillStat(brekkoFiles.calls.nodeAt(UTF8ToString(path)), buf);
   },
-  __syscall_lstat64__deps: ['$brekkoFillStat'],
-  __syscall_lstat64: function(path, buf) {
-    return brekkoFillStat(brekkoFiles.calls.nodeAt(UTF8ToString(path)), buf);
-  },
+  // No symbolic links: lstat is stat.
+  __syscall_lstat64: '__syscall_stat64',
+  __syscall_lstat64__sig: 'iii',
   __syscall_fstat64__deps: ['$brekkoFillStat'],
   __syscall_fstat64: function(fd, buf) {
     return brekkoFillStat(brekkoFiles.calls.nodeOf(fd), buf);

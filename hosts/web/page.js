@@ -704,7 +704,7 @@
   });
 
   Module.preInit = [...(Module.preInit || []), readTrackFolder];
-  // Beside the step that puts the built-in files in place.
+  // The program starts in the track folder (openTrackFolder).
   Module.preRun = [...(Module.preRun || []), openTrackFolder];
   Module.onAbort = (what) => {
     programStarted();
