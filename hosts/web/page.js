@@ -491,6 +491,15 @@
     document.documentElement.classList.remove('starting');
   }
 
+  // The panel, and the keys' focus on the editor unless the user has moved it already: a focus lays the
+  // page out at once, which the first picture need not wait for (the keys reach the program wherever
+  // the focus is, and it takes none before the folder is read).
+  function afterFirstFrame() {
+    showPanel();
+    const focused = document.activeElement;
+    if (!focused || focused === document.body) screenCanvas.focus({ preventScroll: true });
+  }
+
   function showEnd(text) {
     showPanel();
     stats.ended = true;
@@ -544,7 +553,7 @@
       if (stats.firstFrameMs === null) {
         stats.firstFrameMs = stats.start.firstFrame = performance.now();
         // After the frame that shows the picture (the animation frame's callbacks come just before it).
-        requestAnimationFrame(() => setTimeout(showPanel, 0));
+        requestAnimationFrame(() => setTimeout(afterFirstFrame, 0));
       }
     },
 
@@ -717,7 +726,6 @@
     monitor, picture: byId('picture'), screenCanvas, view: viewCanvas,
     arrow: () => (arrowAt && screenOpen ? { image: arrowImage, x: arrowAt.x, y: arrowAt.y } : null),
   });
-  screenCanvas.focus({ preventScroll: true });
   window.addEventListener('keydown', onKeyDown);
   window.addEventListener('pointerdown', () => { focusMovedByTab = false; }, true);
   window.addEventListener('keyup', onKeyUp);

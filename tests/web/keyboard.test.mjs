@@ -157,6 +157,21 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
         }
       });
 
+  test('a control the focus was moved to while the page started keeps it', async () => {
+    // Moved as soon as the page's parts are there (the editor's first picture comes before that), as a
+    // quick Tab would.
+    const moveEarly = () => document.addEventListener('DOMContentLoaded', () => {
+      document.getElementById('fullscreen').focus();
+    });
+    const {page, context, errors} = await openEditor(browser, server.url, {beforeLoad: moveEarly});
+    try {
+      assert.equal(await focused(page), 'fullscreen');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the screen and every control have a name that says what they are', async () => {
     const {page, context} = await openEditor(browser, server.url);
     try {
