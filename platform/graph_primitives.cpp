@@ -7,15 +7,25 @@
 #include "platform/graph_state.h"
 
 namespace graph_detail {
+namespace {
+
+// The rectangle with the given corners, in either order.
+Rect Spanning(int x1, int y1, int x2, int y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// Every pixel of the area in one colour, a row at a time.
+void FillArea(const Rect& area, uint8_t color) {
+  if (area.Empty()) return;
+  for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, color, area.x2 - area.x1 + 1);
+}
+
+}  // namespace
 
 void RasterLine(int x1, int y1, int x2, int y2, uint8_t color, const Rect& clip) {
   // Rows and columns, most of what the editor draws, as spans: the same pixels as the walk below.
   if (y1 == y2 || x1 == x2) {
-    const Rect span =
-        Intersect({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, clip);
-    if (span.Empty()) return;
-    for (int y = span.y1; y <= span.y2; ++y)
-      std::memset(ActiveRow(y) + span.x1, color, span.x2 - span.x1 + 1);
+    FillArea(Intersect(Spanning(x1, y1, x2, y2), clip), color);
     return;
   }
   const int dx = std::abs(x2 - x1);
@@ -66,18 +76,15 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int ox = graph.viewport.x1, oy = graph.viewport.y1;
   const Rect clip = ClipRect();
   RasterLine(ox + x1, oy + y1, ox + x2, oy + y2, ColorIndex(graph.color), clip);
-  const Rect box{ox + std::min(x1, x2), oy + std::min(y1, y2), ox + std::max(x1, x2), oy + std::max(y1, y2)};
-  NoteActiveWrite(Intersect(box, clip));
+  NoteActiveWrite(Intersect(Spanning(ox + x1, oy + y1, ox + x2, oy + y2), clip));
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!RequireGraphics()) return;
   const int ox = graph.viewport.x1, oy = graph.viewport.y1;
-  const Rect bar{ox + std::min(x1, x2), oy + std::min(y1, y2), ox + std::max(x1, x2), oy + std::max(y1, y2)};
-  const Rect area = Intersect(bar, ClipRect());
+  const Rect area = Intersect(Spanning(ox + x1, oy + y1, ox + x2, oy + y2), ClipRect());
   if (area.Empty()) return;
-  const uint8_t color = FillColor();
-  for (int y = area.y1; y <= area.y2; ++y) std::memset(ActiveRow(y) + area.x1, color, area.x2 - area.x1 + 1);
+  FillArea(area, FillColor());
   NoteActiveWrite(area);
 }
 

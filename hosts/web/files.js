@@ -26,7 +26,9 @@ const brekkoFiles = (() => {
   FileError.prototype.name = 'FileError';
 
   let lastInode = 0;
-  let lastVersion = 0; // every change of a file or folder gives it a new version: what a save compares
+  // Every change of a file or folder gives it a new version, none used twice: a save writes a path whose
+  // node's version is not the one it last wrote there, so a renamed file goes under its new name.
+  let lastVersion = 0;
   const now = () => Date.now();
   const makeFolder = (mode) => ({
     mode: kFolderType | (mode & 0o7777), entries: new Map(), mtime: now(), inode: ++lastInode,
@@ -271,8 +273,6 @@ const brekkoFiles = (() => {
       target.folder.entries.set(target.name, source.node);
       changed(source.folder);
       changed(target.folder);
-      // Kept under its new name at the next save.
-      source.node.version = ++lastVersion;
       return 0;
     },
     setMode(node, mode) {

@@ -262,7 +262,7 @@
   }
 
   const trackPath = (name) => `${kTrackFolder}/${name}`;
-  const exists = (path) => brekkoFiles.exists(path);
+  const exists = brekkoFiles.exists;
 
   function trackNames() {
     return brekkoFiles.list(kTrackFolder)

@@ -158,11 +158,18 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
       });
 
   test('a control the focus was moved to while the page started keeps it', async () => {
-    // Moved as soon as the page's parts are there (the editor's first picture comes before that), as a
-    // quick Tab would.
-    const moveEarly = () => document.addEventListener('DOMContentLoaded', () => {
-      document.getElementById('fullscreen').focus();
-    });
+    // Moved to a button of the panel (shown for it: the page holds the panel back while the program
+    // starts) as the first picture is put, before the screen would take the focus: the page's only
+    // animation frame is the one asked for then.
+    const moveEarly = () => {
+      const request = window.requestAnimationFrame;
+      window.requestAnimationFrame = (callback) => {
+        window.requestAnimationFrame = request;
+        document.documentElement.classList.remove('starting');
+        document.getElementById('fullscreen').focus();
+        return request.call(window, callback);
+      };
+    };
     const {page, context, errors} = await openEditor(browser, server.url, {beforeLoad: moveEarly});
     try {
       assert.equal(await focused(page), 'fullscreen');
