@@ -41,6 +41,12 @@
   // ---- Events for the program --------------------------------------------------------------------
   const queue = [];
   let wake = null;
+  // Where the program looks whether it may take an event (web_host.cpp): 1 while the queue holds one it
+  // may have, so that its polls with nothing to take (every call of the mouse driver polls) stay in it.
+  let eventsWaitingAt = 0;
+  function tellEventsWaiting() {
+    if (eventsWaitingAt) HEAP32[eventsWaitingAt >> 2] = folderOurs && queue.length > 0 ? 1 : 0;
+  }
   const kKey = 1, kMove = 2, kButton = 3, kBreak = 4, kModifiers = 5;
 
   // The modifier keys held, as the machine's shift flags: 2 Shift, 4 Ctrl, 8 Alt. Every key and pointer
@@ -59,6 +65,7 @@
     const last = queue[queue.length - 1];
     if (event.kind === kMove && last && last.kind === kMove) queue.pop();
     queue.push(event);
+    tellEventsWaiting();
     if (wake && folderOurs) wake();
   }
 
@@ -438,6 +445,7 @@
 
   function folderLoaded() {
     folderOurs = true;
+    tellEventsWaiting();
     offerDraft(byId('draft-offer'));
     listTracks();
     saveFolder();
@@ -568,7 +576,14 @@
     },
 
     takeEvent() {
-      return (folderOurs && queue.shift()) || null;
+      const event = (folderOurs && queue.shift()) || null;
+      tellEventsWaiting();
+      return event;
+    },
+
+    shareEventsWaiting(flag) {
+      eventsWaitingAt = flag;
+      tellEventsWaiting();
     },
 
     // Resolves at the next event, or after ms (none for a negative ms): no timer runs but the one asked for.

@@ -43,6 +43,8 @@ EM_JS(int, PageTakeEvent, (int* fields, char* keyName, int keyNameBytes), {
 EM_ASYNC_JS(void, PageSleep, (int ms, bool waitingForInput), {
   await Module.brekko.sleep(ms, waitingForInput);
 });
+// The page keeps the flag below up to date from now on.
+EM_JS(void, PageShareEventsWaiting, (int* flag), { Module.brekko.shareEventsWaiting(flag); });
 EM_JS(double, PageNowMs, (), { return performance.now(); });
 EM_JS(void, PageTone, (int hz), { Module.brekko.tone(hz); });
 EM_JS(void, PageWriteConsole, (const char* text, int length), {
@@ -53,6 +55,9 @@ EM_JS(void, PageUnsavedWork, (bool unsaved), { Module.brekko.unsavedWork(unsaved
 // clang-format on
 
 const double startMs = PageNowMs();
+// 1 while the page holds an event the program may take, as the page says (1 until it says, so that
+// nothing is missed): a poll with none, as nearly all are, does not call into the page.
+int eventsWaiting = 1;
 bool displayOpen = false;
 
 // The page asks before it is closed or reloaded while the program holds work it has not saved, as the
@@ -92,15 +97,16 @@ bool TakeIn(const PageEvent& event) {
 
 bool TakeInPending() {
   bool input = false;
-  for (;;) {
+  while (eventsWaiting) {
     PageEvent event;
     int fields[2] = {};
     event.kind = PageTakeEvent(fields, event.keyName, kKeyNameBytes);
-    if (event.kind == 0) return input;
+    if (event.kind == 0) break;
     event.a = fields[0];
     event.b = fields[1];
     input = TakeIn(event) || input;
   }
+  return input;
 }
 
 }  // namespace
@@ -114,6 +120,7 @@ bool OpenDisplay() {
   // The first present waits for the program's first wait, by which time it has drawn its screen: the
   // page's first picture is the whole one, not a black one before it.
   displayOpen = OpenScreen();
+  if (displayOpen) PageShareEventsWaiting(&eventsWaiting);
   return displayOpen;
 }
 

@@ -179,6 +179,39 @@ describe('the page with a keyboard', {skip: missing ?? false}, () => {
     }
   });
 
+  test('keys typed while the page still reads its track folder reach the editor once it is read, in order',
+      async () => {
+    // The folder's claim, the first step of its reading, held back until the test lets it go.
+    const holdFolder = () => {
+      const request = navigator.locks.request.bind(navigator.locks);
+      let release;
+      const released = new Promise((resolve) => { release = resolve; });
+      window.releaseFolder = release;
+      navigator.locks.request = (name, options, callback) =>
+        request(name, options, (lock) => released.then(() => callback(lock)));
+    };
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.evaluateOnNewDocument(holdFolder);
+      await page.goto(server.url);
+      await page.waitForFunction(() => Module.brekko.stats.firstFrameMs !== null);
+      await page.keyboard.press('F2');
+      await page.keyboard.type('early');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => 'folderRead' in Module.brekko.stats.start), false,
+          'typed before the folder was read');
+      await page.evaluate(() => window.releaseFolder());
+      await settle(page);
+      assert.equal(await page.evaluate(() => brekkoFiles.exists('/tracks/early.trk')), true);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('the screen and every control have a name that says what they are', async () => {
     const {page, context} = await openEditor(browser, server.url);
     try {
