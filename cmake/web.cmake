@@ -44,6 +44,11 @@ target_link_options(brekko-terrain PRIVATE
   "-sASYNCIFY_REMOVE=@${BRKO_WEB_DIR}/never_waits.txt"
   # The smaller allocator and code: the page downloads and compiles less before its first frame.
   -sMALLOC=emmalloc -Oz
+  # A function called from one place is merged into its caller only when it is small: Asyncify makes
+  # resumable the whole of a function on the way to a wait, and the browser compiles a function whole
+  # at its first call, so the editor's main loop with all of its start and its commands merged in
+  # (19 KB) made the start compile and run more, and more slowly, than it uses (1 ms of it).
+  "-sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=40"
   # Only what the page gives the runtime is looked for (page.js, and the tests' onRuntimeInitialized),
   # and text is decoded by the browser's TextDecoder alone: less runtime to download.
   "-sINCOMING_MODULE_JS_API=[arguments,instantiateWasm,onAbort,onRuntimeInitialized,preInit,preRun]"

@@ -53,9 +53,7 @@ void PaintArrow() {
   }
 }
 
-// The 16 colours as the canvas's RGBA bytes in one word each (wasm is little-endian): a pixel is one
-// store. The first picture converts all 224,000 pixels while the browser still runs the program on its
-// baseline compiler.
+// The 16 colours as the canvas's RGBA bytes in one word each (wasm is little-endian).
 constexpr std::array<uint32_t, 16> kRgbaWords = [] {
   std::array<uint32_t, 16> words{};
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -65,9 +63,26 @@ constexpr std::array<uint32_t, 16> kRgbaWords = [] {
   return words;
 }();
 
+// Two neighbouring pixels as 8 RGBA bytes, by their colours (the left one in the low four bits). The
+// first picture converts all 224,000 pixels while the browser still runs the program on its baseline
+// compiler, where every instruction counts: four pixels a step, two stores, no byte at a time.
+constexpr std::array<uint64_t, 256> kRgbaPairs = [] {
+  std::array<uint64_t, 256> pairs{};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i] = uint64_t{kRgbaWords[i & 0x0F]} | (uint64_t{kRgbaWords[i >> 4]} << 32);
+  }
+  return pairs;
+}();
+
 void ToRgba(const uint8_t* indexes, uint8_t* rgba) {
-  for (int x = 0; x < machine::kScreenWidth; ++x) {
-    std::memcpy(rgba + x * 4, &kRgbaWords[indexes[x] & 0x0F], 4);
+  static_assert(machine::kScreenWidth % 4 == 0);
+  for (int x = 0; x < machine::kScreenWidth; x += 4) {
+    uint32_t four = 0;
+    std::memcpy(&four, indexes + x, 4);
+    const uint64_t left = kRgbaPairs[(four & 0x0F) | ((four >> 4) & 0xF0)];
+    const uint64_t right = kRgbaPairs[((four >> 16) & 0x0F) | ((four >> 20) & 0xF0)];
+    std::memcpy(rgba + x * 4, &left, 8);
+    std::memcpy(rgba + x * 4 + 8, &right, 8);
   }
 }
 
