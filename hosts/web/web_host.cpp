@@ -43,7 +43,7 @@ EM_JS(int, PageTakeEvent, (int* fields, char* keyName, int keyNameBytes), {
 EM_ASYNC_JS(void, PageSleep, (int ms, bool waitingForInput), {
   await Module.brekko.sleep(ms, waitingForInput);
 });
-// The page keeps the flag below up to date from now on.
+// From this call on, the page keeps eventsWaiting (below) up to date.
 EM_JS(void, PageShareEventsWaiting, (int* flag), { Module.brekko.shareEventsWaiting(flag); });
 EM_JS(double, PageNowMs, (), { return performance.now(); });
 EM_JS(void, PageTone, (int hz), { Module.brekko.tone(hz); });
