@@ -41,11 +41,13 @@
   // ---- Events for the program --------------------------------------------------------------------
   const queue = [];
   let wake = null;
-  // Where the program looks whether it may take an event (web_host.cpp): 1 while the queue holds one it
-  // may have, so that its polls with nothing to take (every call of the mouse driver polls) stay in it.
+  // The queue holds an event the program may take (it takes none before the folder is read).
+  const eventWaiting = () => folderOurs && queue.length > 0;
+  // Where the program looks whether it may take an event (web_host.cpp), so that its polls with nothing
+  // to take (every call of the mouse driver polls) stay in it.
   let eventsWaitingAt = 0;
   function tellEventsWaiting() {
-    if (eventsWaitingAt) HEAP32[eventsWaitingAt >> 2] = folderOurs && queue.length > 0 ? 1 : 0;
+    if (eventsWaitingAt) HEAP32[eventsWaitingAt >> 2] = eventWaiting() ? 1 : 0;
   }
   const kKey = 1, kMove = 2, kButton = 3, kBreak = 4, kModifiers = 5;
 
@@ -66,7 +68,7 @@
     if (event.kind === kMove && last && last.kind === kMove) queue.pop();
     queue.push(event);
     tellEventsWaiting();
-    if (wake && folderOurs) wake();
+    if (wake && eventWaiting()) wake();
   }
 
   // ---- Keys ----------------------------------------------------------------------------------------
@@ -449,7 +451,7 @@
     offerDraft(byId('draft-offer'));
     listTracks();
     saveFolder();
-    if (wake && queue.length) wake();
+    if (wake && eventWaiting()) wake();
   }
 
   // ---- Pictures, full screen, the end --------------------------------------------------------------
@@ -590,7 +592,7 @@
     sleep(ms, forInput) {
       programStarted();
       return new Promise((resolve) => {
-        if (queue.length && folderOurs) {
+        if (eventWaiting()) {
           resolve();
           return;
         }
