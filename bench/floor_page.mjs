@@ -1,7 +1,8 @@
 // The floor the web page's first frame is measured against: a page that fills a 640 x 350 canvas from a
 // tiny wasm module (one function writing every pixel), with nothing else. Written into a folder beside
-// the site's files, so that the same server serves both.
-import {mkdirSync, writeFileSync} from 'node:fs';
+// the site's files, so that the same server serves both. Beside it, the same page with the editor's two
+// files loaded as the editor's page loads them but never run: what the files alone cost.
+import {copyFileSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 
 const kPixels = 640 * 350;
@@ -68,27 +69,59 @@ export function floorWasm() {
   ]);
 }
 
+const kFill = `
+    instance.exports.fill();
+    const pixels = new Uint8ClampedArray(instance.exports.memory.buffer, 0, ${kPixels * 4});
+    document.getElementById('screen').getContext('2d').putImageData(new ImageData(pixels, 640, 350), 0, 0);
+    window.firstFrameMs = performance.now();`;
+
 const kPage = `<!doctype html>
 <html lang="en">
 <head><meta charset="utf-8"><title>Floor</title><link rel="icon" href="data:,"></head>
 <body style="margin: 0; background: #000">
 <canvas id="screen" width="640" height="350"></canvas>
 <script>
-  WebAssembly.instantiateStreaming(fetch('floor.wasm')).then(({ instance }) => {
-    instance.exports.fill();
-    const pixels = new Uint8ClampedArray(instance.exports.memory.buffer, 0, ${kPixels * 4});
-    document.getElementById('screen').getContext('2d').putImageData(new ImageData(pixels, 640, 350), 0, 0);
-    window.firstFrameMs = performance.now();
+  WebAssembly.instantiateStreaming(fetch('floor.wasm')).then(({ instance }) => {${kFill}
   });
 </script>
 </body>
 </html>
 `;
 
-// Writes floor/index.html and floor/floor.wasm into folder.
-export function writeFloorPage(folder) {
+// The editor's wasm compiled as it streams in, from the head, and its script at the end of the body,
+// compiled as the site's is (its first line, the compile hint, kept first) but held in a function never
+// called; the canvas is filled once both are ready.
+const kPageWithFiles = `<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8"><title>Floor with the editor's files</title><link rel="icon" href="data:,">
+<script>window.editorProgram = WebAssembly.compileStreaming(fetch('brekko-terrain.wasm'));</script>
+</head>
+<body style="margin: 0; background: #000">
+<canvas id="screen" width="640" height="350"></canvas>
+<script src="never-run.js"></script>
+<script>
+  Promise.all([WebAssembly.instantiateStreaming(fetch('floor.wasm')), window.editorProgram]).then(([{ instance }]) => {${kFill}
+  });
+</script>
+</body>
+</html>
+`;
+
+// Writes floor/ (index.html, floor.wasm) into folder, and floor-with-files/ made from the built site in
+// site.
+export function writeFloorPage(folder, site) {
   const floor = path.join(folder, 'floor');
   mkdirSync(floor, {recursive: true});
   writeFileSync(path.join(floor, 'index.html'), kPage);
   writeFileSync(path.join(floor, 'floor.wasm'), floorWasm());
+
+  const withFiles = path.join(folder, 'floor-with-files');
+  mkdirSync(withFiles, {recursive: true});
+  writeFileSync(path.join(withFiles, 'index.html'), kPageWithFiles);
+  writeFileSync(path.join(withFiles, 'floor.wasm'), floorWasm());
+  copyFileSync(path.join(site, 'brekko-terrain.wasm'), path.join(withFiles, 'brekko-terrain.wasm'));
+  const script = readFileSync(path.join(site, 'brekko-terrain.js'), 'utf8');
+  const hintEnd = script.startsWith('//#') ? script.indexOf('\n') + 1 : 0;
+  writeFileSync(path.join(withFiles, 'never-run.js'),
+    `${script.slice(0, hintEnd)}function neverRun() {\n${script.slice(hintEnd)}\n}\n`);
 }

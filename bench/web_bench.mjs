@@ -4,8 +4,10 @@
 //   the whole site as the local server sends it to a browser that takes gzip (budget 110 KB);
 // - the first frame: from the moment the page starts loading (navigation start) to the first picture
 //   put on the canvas, over LOADS loads (default 12) of the editor alternating with as many of the floor
-//   page (floor_page.mjs: a 640 x 350 canvas filled from a tiny wasm module), each in a fresh context
-//   (nothing cached), both from the same server in the same browser: medians and their ratio; with
+//   page (floor_page.mjs: a 640 x 350 canvas filled from a tiny wasm module) and with the floor page that
+//   also loads the editor's two files as the editor's page does but never runs them (what the files
+//   alone cost), each in a fresh context (nothing cached), all from the same server in the same browser:
+//   medians and their ratios to the floor page; with
 //   BRKO_SITE_BEFORE naming another built site (an earlier build, for a before and after), its loads
 //   take turns with them too, from the same server, and its median is told beside;
 // - idle: the editor's wake-ups (its waits that ended) and the main thread's busy time (Chromium's
@@ -45,7 +47,7 @@ console.log(`| together             |            | ${kb(total).padStart(8)} |  (
 // The site and the floor page in one folder, for one server.
 const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
 cpSync(siteDir, served, { recursive: true });
-writeFloorPage(served);
+writeFloorPage(served, siteDir);
 const siteBefore = process.env.BRKO_SITE_BEFORE;
 if (siteBefore) cpSync(siteBefore, path.join(served, 'before'), { recursive: true });
 const server = await startServer(served);
@@ -87,12 +89,14 @@ try {
   };
   const editorFrames = [];
   const floorFrames = [];
+  const withFilesFrames = [];
   const beforeFrames = [];
   const steps = {}; // each step of the editor's start: its times after navigation start
   for (let i = 0; i < loads; ++i) {
     editorFrames.push(await firstFrame(server.url, () => window.Module?.brekko?.stats.firstFrameMs));
     for (const [step, ms] of Object.entries(lastStart)) (steps[step] ||= []).push(ms);
     floorFrames.push(await firstFrame(`${server.url}floor/index.html`, () => window.firstFrameMs));
+    withFilesFrames.push(await firstFrame(`${server.url}floor-with-files/`, () => window.firstFrameMs));
     if (siteBefore) beforeFrames.push(await firstFrame(`${server.url}before/`, () => window.Module?.brekko?.stats.firstFrameMs));
   }
   const median = (list) => {
@@ -105,6 +109,8 @@ try {
   console.log(`  ${line('the editor', editorFrames)}`);
   console.log(`  ${line('the floor page', floorFrames)}`);
   console.log(`  the editor against the floor: ${(median(editorFrames) / median(floorFrames)).toFixed(2)} x  (budget 1.3 x)`);
+  console.log(`  ${line('the floor page with the editor\'s files, not run', withFilesFrames)}: `
+    + `${(median(withFilesFrames) / median(floorFrames)).toFixed(2)} x the floor`);
   if (siteBefore) {
     console.log(`  ${line(`the site before (${siteBefore})`, beforeFrames)}`);
     console.log(`  the editor against the site before: ${(median(editorFrames) / median(beforeFrames)).toFixed(2)} x; `
