@@ -44,7 +44,7 @@ for (const name of ['brekko-terrain.wasm', 'brekko-terrain.js']) {
 }
 console.log(`| together             |            | ${kb(total).padStart(8)} |  (budget 100 KB)`);
 
-// The site and the floor page in one folder, for one server.
+// The site and the floor pages in one folder, for one server.
 const served = mkdtempSync(path.join(tmpdir(), 'brekko-web-bench-'));
 cpSync(siteDir, served, { recursive: true });
 writeFloorPage(served, siteDir);
